@@ -1,0 +1,30 @@
+#include "app/common/AppSetup.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/common/DemoClasses.h"
+#include "game/GameClasses.h"
+
+namespace app {
+
+AppPaths defaultPaths() {
+    AppPaths p{ESCAPE_CONTENT_DIR, ESCAPE_ASSET_DIR, ESCAPE_FONT_FILE};
+    if (const char* c = std::getenv("ESCAPE_CONTENT_DIR")) p.contentDir = c;
+    if (const char* a = std::getenv("ESCAPE_ASSET_DIR")) p.assetDir = a;
+    return p;
+}
+
+void registerAllClasses(platform::ClassRegistry& registry) {
+    game::registerGameClasses(registry);
+    registerDemoClasses(registry);
+}
+
+std::string firstScene(const AppPaths& paths) {
+    if (std::filesystem::exists(paths.contentDir + "/scenes/TitleScene.json")) return "TitleScene";
+    return "DemoScene";
+}
+
+std::vector<std::string> allowedUrls() { return {ESCAPE_PRIVACY_URL, ESCAPE_STORE_URL}; }
+
+}  // namespace app

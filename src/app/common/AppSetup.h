@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+
+#include "platform/Behaviour.h"
+
+namespace app {
+
+// The portrait logical canvas every position of the scenes is given in (origin at the centre, y up).
+inline constexpr float kCanvasWidth = 400;
+inline constexpr float kCanvasHeight = 760;
+
+struct AppPaths {
+    std::string contentDir;  // scenes (content/scenes)
+    std::string assetDir;    // built pictures and clips (assets/art, assets/sound)
+    std::string fontFile;    // the Japanese font
+};
+
+// Paths of this build; the environment variables ESCAPE_CONTENT_DIR and ESCAPE_ASSET_DIR override them
+// (the tests point them at fixtures).
+AppPaths defaultPaths();
+
+// Every behaviour class a scene may name: the game's and the platform demo's.
+void registerAllClasses(platform::ClassRegistry& registry);
+
+// The scene the game starts with: the title scene when the game's scenes exist, else the demo.
+std::string firstScene(const AppPaths& paths);
+
+// Addresses the game may open (privacy page, store page).
+std::vector<std::string> allowedUrls();
+
+}  // namespace app

@@ -1,0 +1,164 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Behaviour.h"
+#include "platform/SceneObject.h"
+#include "platform/Tween.h"
+
+namespace platform {
+
+class SaveStore;
+class AudioBackend;
+class DeviceLog;
+class AdService;
+class UrlOpener;
+
+// A frame-stepped routine. step() is called once right away when started, then once in the routine
+// phase of every later frame until it returns false.
+struct Routine {
+    virtual ~Routine() = default;
+    virtual bool step(const FrameClock& clock) = 0;
+};
+std::unique_ptr<Routine> makeRoutine(std::function<bool(const FrameClock&)> step);
+
+// The objects and behaviours of one loaded scene, in scene order.
+struct Scene {
+    std::string name;
+    std::vector<std::unique_ptr<SceneObject>> objects;
+    std::vector<SceneObject*> roots;
+    std::vector<std::unique_ptr<Behaviour>> behaviours;
+    std::vector<SceneObject*> keepOnLoad;  // roots marked in the scene file to outlive scene changes
+};
+
+// Loads a scene by name; on failure returns null and appends messages ("file: object path: what").
+using SceneSource = std::function<std::unique_ptr<Scene>(std::string_view name, Runtime& rt,
+                                                         std::vector<std::string>& errors)>;
+
+struct Services {
+    SaveStore* store = nullptr;
+    AudioBackend* audio = nullptr;
+    DeviceLog* log = nullptr;
+    AdService* ads = nullptr;
+    UrlOpener* urls = nullptr;
+};
+
+// The frame loop: start-ups, per-frame steps, taps, tweens, delayed calls and routines, in that
+// order, on one thread. See the phase comments in runFrame.
+class Runtime : public ActivationListener {
+public:
+    Runtime(SceneSource source, Services services);
+    ~Runtime() override;
+
+    // Scenes. loadScene replaces the current scene now (start-up, tests); requestScene at the end of
+    // the current frame. A scene that fails to load leaves the current one running; errors() tells why.
+    bool loadScene(std::string_view name);
+    void requestScene(std::string name);
+    const std::string& sceneName() const;
+    const std::vector<std::string>& errors() const { return loadErrors; }
+    bool hasScene() const { return scene != nullptr; }
+
+    // Frames. With a fixed step, T_k = k * step exactly; otherwise dt is capped at 1/3 s.
+    void setFixedStep(double step) { fixedStep = step; }
+    void runFrame(double dt);  // phases S1 P I W D R S2
+    void endFrame();           // applies a pending scene load
+    void step(double dt) {
+        runFrame(dt);
+        endFrame();
+    }
+    const FrameClock& clock() const { return frameClock; }
+
+    // Input.
+    void tap(Vec2 canvasPoint);  // handled in the next input phase
+    void pressKey(char key);     // down during the next frame
+    bool keyDown(char key) const { return keysThisFrame.count(key) > 0; }
+    void setMultiTouch(bool on) { multiTouch = on; }
+    bool multiTouchEnabled() const { return multiTouch; }
+    SceneObject* hitTest(Vec2 canvasPoint) const;
+    // Every effectively shown object in drawing order, with its transform and clip.
+    struct Visible {
+        SceneObject* object;
+        Affine transform;
+        std::optional<Rect> clip;
+    };
+    std::vector<Visible> visibleObjects() const;
+    // Where a tap would reach this object's button now, if anywhere.
+    std::optional<Vec2> tapPointFor(const SceneObject& object) const;
+
+    // Timers.
+    void invoke(Behaviour& target, std::string_view op, float seconds);
+    void startRoutine(Behaviour& owner, std::unique_ptr<Routine> routine);
+    Tweens& tweens() { return tweenSet; }
+    std::size_t pendingCalls() const { return calls.size(); }
+    std::size_t runningRoutines() const { return routines.size(); }
+
+    // Objects.
+    SceneObject* find(std::string_view nameOrPath) const;
+    void keepAcrossLoads(SceneObject& object);
+    void destroy(SceneObject& object);
+    // Every live object, roots of the scene first then kept objects, depth first.
+    void forEachObject(const std::function<void(SceneObject&)>& f) const;
+    std::vector<Behaviour*> behaviours() const;  // kept first, then the scene's, in order
+    template <class T>
+    T* findBehaviour() const {
+        for (Behaviour* b : behaviours())
+            if (auto* t = dynamic_cast<T*>(b)) return t;
+        return nullptr;
+    }
+
+    // Calls a named operation now (buttons, the scripted player). False when the name is unknown.
+    bool call(Behaviour& target, std::string_view op, int arg = 0);
+
+    Services& services() { return svc; }
+    const Services& services() const { return svc; }
+
+    void objectActivated(SceneObject& object) override;
+
+private:
+    struct Call {
+        Behaviour* target;
+        std::string op;
+        double due;
+        std::uint64_t order;
+        std::int64_t frame;
+    };
+    struct RunningRoutine {
+        Behaviour* owner;
+        std::unique_ptr<Routine> routine;
+        std::int64_t lastFrame;
+    };
+
+    void install(std::unique_ptr<Scene> next);
+    void unloadCurrent();
+    void flushStarts();
+    void enqueueStarts(SceneObject& object);
+    void handleTap(Vec2 p);
+    void fireCalls();
+    void resumeRoutines();
+    void startAudioOf(SceneObject& object);
+
+    SceneSource source;
+    Services svc;
+    FrameClock frameClock;
+    double fixedStep = 0;
+    Tweens tweenSet{frameClock};
+    std::unique_ptr<Scene> scene;
+    Scene kept;  // objects that outlive scene loads
+    std::vector<std::string> loadErrors;
+    std::string pendingScene;
+    bool scenePending = false;
+    std::deque<Behaviour*> pendingStarts;
+    std::vector<Call> calls;
+    std::uint64_t callOrder = 0;
+    std::vector<RunningRoutine> routines;
+    std::vector<Vec2> taps;
+    std::set<char> keysNext, keysThisFrame;
+    bool multiTouch = true;
+};
+
+}  // namespace platform

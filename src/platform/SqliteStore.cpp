@@ -1,0 +1,579 @@
+#include "platform/SqliteStore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Schema history, kept in PRAGMA user_version:
+//   0  a brand-new file (no tables yet).
+//   1  entries(key TEXT PRIMARY KEY, value INTEGER), WITHOUT ROWID: the first schema.
+// To change the schema, raise kSchemaVersion and add a step to migrate() that brings the previous
+// version up; every step runs inside the one upgrade transaction.
+constexpr int kSchemaVersion = 1;
+
+// Skipped rows are logged one by one up to this many, then summed up, so a badly mangled file cannot
+// flood the device log.
+constexpr int kSkippedRowsLogged = 10;
+
+void note(DeviceLog& log, const std::string& text) {
+    log.write("save store: " + text);
+}
+
+bool isDamage(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string errorText(sqlite3* db, int rc) {
+    std::string text = sqlite3_errstr(rc);
+    const char* detail = db ? sqlite3_errmsg(db) : nullptr;
+    if (detail && text != detail) text += std::string(": ") + detail;
+    return text;
+}
+
+// Runs SQL that returns no rows (or whose rows do not matter).
+int exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+// Runs SQL whose first row's first column is wanted as text.
+int queryText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        out = text ? text : "";
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        out.clear();
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+int queryInt(sqlite3* db, const char* sql, std::int64_t& out) {
+    std::string text;
+    int rc = queryText(db, sql, text);
+    if (rc == SQLITE_OK) out = std::strtoll(text.c_str(), nullptr, 10);
+    return rc;
+}
+
+bool fsyncPath(const std::string& path, bool directory) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (directory ? O_DIRECTORY : 0));
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+std::string parentOf(const std::string& path) {
+    fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// What inspect() found wrong with a file; empty when nothing.
+struct Verdict {
+    int rc = SQLITE_OK;  // an SQLite error, when that is what went wrong
+    std::string problem;
+    int version = 0;
+    bool damaged() const { return !problem.empty() || isDamage(rc); }
+};
+
+// True when `entries` has exactly the columns every schema version has had.
+bool hasOurTable(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA table_info(entries)", -1, &stmt, nullptr) != SQLITE_OK) return false;
+    bool key = false, value = false, other = false;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        auto text = [&](int col) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+            return std::string_view(t ? t : "");
+        };
+        if (text(1) == "key" && sqlite3_stricmp(text(2).data(), "TEXT") == 0 &&
+            sqlite3_column_int(stmt, 5) == 1)
+            key = true;
+        else if (text(1) == "value" && sqlite3_stricmp(text(2).data(), "INTEGER") == 0)
+            value = true;
+        else
+            other = true;
+    }
+    sqlite3_finalize(stmt);
+    return key && value && !other;
+}
+
+// SQLite reads missing bytes at the end of a file as zeros, so a cut that only took free space passes
+// quick_check; the header tells how long the file must be. Not while a WAL or a hot journal lies
+// beside it: a checkpoint cut short by a crash legitimately leaves the file shorter, and SQLite reads
+// the missing pages from the WAL.
+std::string truncation(const std::string& path) {
+    std::error_code ec;
+    for (const char* side : {"-wal", "-journal"})
+        if (fs::file_size(path + side, ec) > 0 && !ec) return {};
+    auto size = fs::file_size(path, ec);
+    unsigned char header[100];
+    std::FILE* file = ec ? nullptr : std::fopen(path.c_str(), "rb");
+    if (!file) return {};
+    bool complete = std::fread(header, 1, sizeof header, file) == sizeof header;
+    std::fclose(file);
+    if (!complete || std::memcmp(header, "SQLite format 3", 16) != 0) return {};
+    auto be32 = [&](int at) {
+        return std::uint32_t(header[at]) << 24 | std::uint32_t(header[at + 1]) << 16 |
+               std::uint32_t(header[at + 2]) << 8 | header[at + 3];
+    };
+    std::uint64_t pageSize = header[16] << 8 | header[17];
+    if (pageSize == 1) pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return {};  // SQLite itself rejects it
+    // The page count in the header is only trusted by SQLite when its change counter matches.
+    std::uint64_t pages = be32(24) == be32(92) ? be32(28) : 0;
+    if (size % pageSize != 0 || pages * pageSize > size)
+        return "cut short: " + std::to_string(size) + " bytes, which is not the " +
+               std::to_string(std::max<std::uint64_t>(pages, 1) * pageSize) + " its header promises";
+    return {};
+}
+
+// Checks the structure of an opened file and that it is one of ours, of a version we can read.
+Verdict inspect(sqlite3* db) {
+    Verdict v;
+    if (const char* file = sqlite3_db_filename(db, "main"); file && *file) {
+        v.problem = truncation(file);
+        if (!v.problem.empty()) return v;
+    }
+    std::string check;
+    v.rc = queryText(db, "PRAGMA quick_check(1)", check);
+    if (v.rc != SQLITE_OK) {
+        v.problem = isDamage(v.rc) ? errorText(db, v.rc) : "";
+        return v;
+    }
+    if (check != "ok") {
+        v.problem = "integrity check failed: " + check;
+        return v;
+    }
+    std::int64_t version = 0, tables = 0;
+    if ((v.rc = queryInt(db, "PRAGMA user_version", version)) != SQLITE_OK) return v;
+    if ((v.rc = queryInt(db, "SELECT count(*) FROM sqlite_master", tables)) != SQLITE_OK) return v;
+    v.version = static_cast<int>(version);
+    if (version > kSchemaVersion) {
+        v.problem = "written by a newer version of the game (schema " + std::to_string(version) +
+                    ", this one knows up to " + std::to_string(kSchemaVersion) + ")";
+    } else if (version < 0 || (version == 0 && tables > 0)) {
+        v.problem = "an SQLite file that is not a save of this game";
+    } else if (version > 0 && !hasOurTable(db)) {
+        v.problem = "an SQLite file whose tables are not those of a save";
+    }
+    return v;
+}
+
+// Brings a file of an older schema version (0 = new) up to kSchemaVersion in one transaction.
+int migrate(sqlite3* db, int from) {
+    if (from == kSchemaVersion) return SQLITE_OK;
+    int rc = exec(db, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) return rc;
+    if (from < 1)
+        rc = exec(
+            db, "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID");
+    if (rc == SQLITE_OK) {
+        std::string sql = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
+        rc = exec(db, sql.c_str());
+    }
+    if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+    return rc;
+}
+
+std::string describeValue(sqlite3_stmt* stmt, int col) {
+    char buffer[64];
+    switch (sqlite3_column_type(stmt, col)) {
+        case SQLITE_INTEGER:
+            std::snprintf(buffer, sizeof buffer, "%" PRId64,
+                          static_cast<std::int64_t>(sqlite3_column_int64(stmt, col)));
+            return buffer;
+        case SQLITE_FLOAT:
+            std::snprintf(buffer, sizeof buffer, "%g", sqlite3_column_double(stmt, col));
+            return buffer;
+        case SQLITE_NULL:
+            return "NULL";
+        case SQLITE_BLOB:
+            return "a blob of " + std::to_string(sqlite3_column_bytes(stmt, col)) + " bytes";
+        default: {
+            std::string text(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col)),
+                             static_cast<std::size_t>(sqlite3_column_bytes(stmt, col)));
+            if (text.size() > 40) text = text.substr(0, 40) + "...";
+            return "\"" + text + "\"";
+        }
+    }
+}
+
+// Reads every usable row; rows that cannot be a 32-bit value under a text key are described in
+// `skipped` and left in the file untouched.
+template <typename Map>
+int loadRows(sqlite3* db, Map& out, std::vector<std::string>& skipped, int& skippedCount) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM entries", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::string why;
+        if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) {
+            why = "its key is " + describeValue(stmt, 0) + ", not text";
+        } else if (sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) {
+            why = "value " + describeValue(stmt, 1) + " is not an integer";
+        } else {
+            std::int64_t value = sqlite3_column_int64(stmt, 1);
+            if (value < std::numeric_limits<std::int32_t>::min() ||
+                value > std::numeric_limits<std::int32_t>::max())
+                why = "value " + describeValue(stmt, 1) + " is outside the 32-bit range";
+            else
+                out[std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                                static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)))]
+                    .value = static_cast<std::int32_t>(value);
+        }
+        if (why.empty()) continue;
+        if (++skippedCount <= kSkippedRowsLogged) {
+            if (sqlite3_column_type(stmt, 0) == SQLITE_TEXT)
+                why = "key " + describeValue(stmt, 0) + ": " + why;
+            skipped.push_back(why);
+        }
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Copies a whole database into destPath atomically: a fresh "<destPath>.tmp" is written with the
+// online backup API, switched out of WAL so it is one self-contained file, closed, synced, and only
+// then renamed over destPath. A crash at any point leaves the old destPath intact.
+bool copyDatabase(sqlite3* source, const std::string& destPath, std::string& why) {
+    std::string tmp = destPath + ".tmp";
+    std::error_code ec;
+    fs::remove(tmp, ec);
+    fs::remove(tmp + "-journal", ec);
+    sqlite3* dest = nullptr;
+    int rc = sqlite3_open_v2(tmp.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        // Syncing is done once, by hand, before the rename; a half-written .tmp is simply discarded.
+        exec(dest, "PRAGMA synchronous=OFF");
+        sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source, "main");
+        if (backup) {
+            rc = sqlite3_backup_step(backup, -1);
+            int finish = sqlite3_backup_finish(backup);
+            rc = rc == SQLITE_DONE ? finish : rc;
+        } else {
+            rc = sqlite3_errcode(dest);
+        }
+        // The copied header still says WAL; a backup copy must not need -wal/-shm files beside it.
+        if (rc == SQLITE_OK) rc = exec(dest, "PRAGMA journal_mode=DELETE");
+    }
+    if (rc != SQLITE_OK) why = errorText(dest, rc);
+    int closed = sqlite3_close(dest);
+    if (rc == SQLITE_OK && closed != SQLITE_OK) {
+        rc = closed;
+        why = sqlite3_errstr(closed);
+    }
+    if (rc == SQLITE_OK && !fsyncPath(tmp, false)) {
+        rc = SQLITE_IOERR;
+        why = "cannot sync " + tmp;
+    }
+    if (rc == SQLITE_OK && std::rename(tmp.c_str(), destPath.c_str()) != 0) {
+        rc = SQLITE_IOERR;
+        why = "cannot rename " + tmp + " to " + destPath;
+    }
+    if (rc != SQLITE_OK) {
+        fs::remove(tmp, ec);
+        return false;
+    }
+    fsyncPath(parentOf(destPath), true);
+    return true;
+}
+
+// Renames a damaged file (and the journal that belongs to it) to the first free
+// "<path>.damaged-<n>". Returns the new name, or empty when it could not be moved.
+std::string moveAside(const std::string& path) {
+    std::string target;
+    for (int n = 1;; ++n) {
+        target = path + ".damaged-" + std::to_string(n);
+        if (!exists(target) && !exists(target + "-wal") && !exists(target + "-journal")) break;
+    }
+    if (std::rename(path.c_str(), target.c_str()) != 0) return {};
+    for (const char* side : {"-wal", "-journal"})
+        if (exists(path + side)) std::rename((path + side).c_str(), (target + side).c_str());
+    // The shared-memory index is rebuilt from the WAL; a stale one must not meet a new file.
+    std::error_code ec;
+    fs::remove(path + "-shm", ec);
+    fsyncPath(parentOf(path), true);
+    return target;
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore(std::string path, DeviceLog& log) : filePath(std::move(path)), log(log) {
+    dirty.reserve(256);
+    open();
+}
+
+SqliteStore::~SqliteStore() {
+    close();
+}
+
+std::int32_t SqliteStore::get(std::string_view key, std::int32_t defaultValue) {
+    auto it = values.find(key);
+    return it == values.end() ? defaultValue : it->second.value;
+}
+
+void SqliteStore::set(std::string_view key, std::int32_t value) {
+    auto it = values.find(key);
+    if (it == values.end()) {
+        it = values.emplace(std::string(key), Slot{value, true}).first;
+        dirty.push_back(&*it);
+        return;
+    }
+    Slot& slot = it->second;
+    if (slot.value == value) return;
+    slot.value = value;
+    if (!slot.dirty) {
+        slot.dirty = true;
+        dirty.push_back(&*it);
+    }
+}
+
+void SqliteStore::deleteAll() {
+    values.clear();
+    dirty.clear();
+    wipePending = true;
+}
+
+void SqliteStore::afterFrame(double nowSeconds) {
+    if (!db || !pending()) return;
+    // Changes are stamped with the end of the frame that made them, so none is committed early.
+    if (!changeSeen) {
+        changeSeen = true;
+        changeSeenAt = nowSeconds;
+        return;
+    }
+    if (nowSeconds - changeSeenAt >= kCommitDelay) commitNow();
+}
+
+void SqliteStore::commit() {
+    commitNow();
+}
+
+void SqliteStore::checkpoint() {
+    if (!db || !commitNow()) return;
+    if (backupCurrent) return;
+    // Fold the WAL back into the file now, between scenes, rather than in some commit mid-play.
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    std::string why;
+    if (copyDatabase(db, filePath + ".bak", why))
+        backupCurrent = true;
+    else
+        note(log, std::string("could not refresh the backup copy ") + filePath + ".bak (" + why +
+                      "); the previous one is kept");
+}
+
+void SqliteStore::close() {
+    if (!db) return;
+    commitNow();
+    finalizeStatements();
+    sqlite3_close_v2(db);
+    db = nullptr;
+}
+
+bool SqliteStore::commitNow() {
+    if (!pending()) return true;
+    if (!db) return false;
+    changeSeen = false;
+    auto run = [](sqlite3_stmt* stmt) {
+        int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+    };
+    int rc = run(beginStmt);
+    if (rc == SQLITE_OK && wipePending) rc = run(wipeStmt);
+    for (std::size_t i = 0; rc == SQLITE_OK && i < dirty.size(); ++i) {
+        const auto& [key, slot] = *dirty[i];
+        sqlite3_bind_text(upsertStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(upsertStmt, 2, slot.value);
+        rc = run(upsertStmt);
+    }
+    sqlite3_clear_bindings(upsertStmt);
+    if (rc == SQLITE_OK) rc = run(commitStmt);
+    if (rc != SQLITE_OK) {
+        std::string why = errorText(db, rc);
+        if (!sqlite3_get_autocommit(db)) run(rollbackStmt);
+        if (!failing)
+            note(log, std::string("could not save to ") + filePath + " (" + why +
+                          "); the changes are kept in memory and saving will be retried");
+        failing = true;
+        return false;
+    }
+    for (auto* entry : dirty) entry->second.dirty = false;
+    dirty.clear();
+    wipePending = false;
+    backupCurrent = false;
+    if (failing) note(log, std::string("saving to ") + filePath + " works again");
+    failing = false;
+    return true;
+}
+
+void SqliteStore::finalizeStatements() {
+    for (sqlite3_stmt** stmt : {&beginStmt, &commitStmt, &rollbackStmt, &upsertStmt, &wipeStmt}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+}
+
+SqliteStore::Outcome SqliteStore::tryOpen(std::string& why) {
+    sqlite3* handle = nullptr;
+    int rc = sqlite3_open_v2(filePath.c_str(), &handle,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    Outcome outcome = Outcome::Opened;
+    auto failed = [&](int code) {
+        why = errorText(handle, code);
+        return isDamage(code) ? Outcome::Damaged : Outcome::Failed;
+    };
+    if (rc != SQLITE_OK) {
+        outcome = failed(rc);
+    } else {
+        sqlite3_extended_result_codes(handle, 1);
+        // Opening may wait a moment for another connection; commits never wait (see below).
+        sqlite3_busy_timeout(handle, 1000);
+        Verdict verdict = inspect(handle);
+        std::string mode;
+        Map loaded;
+        std::vector<std::string> skipped;
+        int skippedCount = 0;
+        if (verdict.damaged()) {
+            why = verdict.problem.empty() ? errorText(handle, verdict.rc) : verdict.problem;
+            outcome = Outcome::Damaged;
+        } else if (verdict.rc != SQLITE_OK) {
+            outcome = failed(verdict.rc);
+        } else if ((rc = queryText(handle, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK ||
+                   (rc = exec(handle, "PRAGMA synchronous=FULL")) != SQLITE_OK ||
+                   (rc = migrate(handle, verdict.version)) != SQLITE_OK) {
+            outcome = failed(rc);
+        } else if (!hasOurTable(handle)) {
+            why = "an SQLite file whose tables are not those of a save";
+            outcome = Outcome::Damaged;
+        } else if ((rc = loadRows(handle, loaded, skipped, skippedCount)) != SQLITE_OK) {
+            outcome = failed(rc);
+        } else {
+            auto prepare = [&](const char* sql, sqlite3_stmt** stmt) {
+                if (rc == SQLITE_OK)
+                    rc = sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+            };
+            prepare("BEGIN IMMEDIATE", &beginStmt);
+            prepare("COMMIT", &commitStmt);
+            prepare("ROLLBACK", &rollbackStmt);
+            prepare(
+                "INSERT INTO entries(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = ?2",
+                &upsertStmt);
+            prepare("DELETE FROM entries", &wipeStmt);
+            if (rc != SQLITE_OK) {
+                outcome = failed(rc);
+                finalizeStatements();
+            } else {
+                if (mode != "wal")
+                    note(log, filePath + " could not switch to WAL (journal mode " + mode + ")");
+                for (const auto& line : skipped)
+                    note(log, "skipped a row of " + filePath + " (" + line + ")");
+                if (skippedCount > kSkippedRowsLogged)
+                    note(log, "skipped " + std::to_string(skippedCount - kSkippedRowsLogged) +
+                                  " more unusable rows in " + filePath);
+                // A frame must never stall on a lock: a busy file fails the commit, which is retried.
+                sqlite3_busy_timeout(handle, 0);
+                values = std::move(loaded);
+                db = handle;
+                return outcome;
+            }
+        }
+    }
+    sqlite3_close_v2(handle);
+    return outcome;
+}
+
+bool SqliteStore::restoreBackup(std::string& why) {
+    std::string backupPath = filePath + ".bak";
+    if (!exists(backupPath)) {
+        why = "there is no backup copy";
+        return false;
+    }
+    sqlite3* backup = nullptr;
+    int rc = sqlite3_open_v2(backupPath.c_str(), &backup, SQLITE_OPEN_READONLY, nullptr);
+    bool ok = false;
+    if (rc != SQLITE_OK) {
+        why = "the backup copy cannot be opened (" + errorText(backup, rc) + ")";
+    } else {
+        Verdict verdict = inspect(backup);
+        if (verdict.damaged() || verdict.rc != SQLITE_OK)
+            why = "the backup copy is unusable too (" +
+                  (verdict.problem.empty() ? errorText(backup, verdict.rc) : verdict.problem) + ")";
+        else if (verdict.version == 0)
+            why = "the backup copy holds no save";
+        else if (!copyDatabase(backup, filePath, why))
+            why = "the backup copy could not be restored (" + why + ")";
+        else
+            ok = true;
+    }
+    sqlite3_close_v2(backup);
+    return ok;
+}
+
+void SqliteStore::open() {
+    std::error_code ec;
+    fs::create_directories(parentOf(filePath), ec);
+    if (ec) {
+        note(log, std::string("cannot create the folder of ") + filePath + " (" + ec.message() +
+                      "); playing on without saving");
+        return;
+    }
+    std::string why;
+    Outcome outcome = tryOpen(why);
+    if (outcome == Outcome::Opened) return;
+    if (outcome == Outcome::Failed) {
+        note(log, std::string("cannot open ") + filePath + " (" + why + "); playing on without saving");
+        return;
+    }
+    std::string keptAs = moveAside(filePath);
+    if (keptAs.empty()) {
+        note(log, "cannot use " + filePath + " (" + why + ") nor move it aside; playing on without saving");
+        return;
+    }
+    std::string damageLine = "cannot use " + filePath + " (" + why + "); moved it aside to " + keptAs;
+    std::string backupWhy;
+    if (restoreBackup(backupWhy)) {
+        std::string reopenWhy;
+        if (tryOpen(reopenWhy) == Outcome::Opened) {
+            note(log, damageLine);
+            note(log, std::string("continuing from the backup copy ") + filePath + ".bak");
+            backupCurrent = true;
+            return;
+        }
+        // The copy was checked before it was restored, so this is an I/O failure; the .bak stays.
+        fs::remove(filePath, ec);
+        backupWhy = "the restored backup copy cannot be opened (" + reopenWhy + ")";
+    }
+    note(log, damageLine + "; " + backupWhy + ", so the game starts with an empty save");
+    if (tryOpen(why) != Outcome::Opened)
+        note(log, std::string("cannot create ") + filePath + " (" + why + "); playing on without saving");
+}
+
+}  // namespace platform

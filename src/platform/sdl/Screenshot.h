@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+#include "platform/Ads.h"
+#include "platform/Runtime.h"
+
+namespace platform::sdl {
+
+struct RenderSettings {
+    float canvasWidth = 400;   // logical canvas, origin at the centre, y up
+    float canvasHeight = 760;
+    std::string assetDir;      // pictures under <assetDir>/art/<sprite>.png
+    std::string fontFile;      // TrueType/OpenType font with Japanese glyphs
+    int pixelScale = 2;        // output pixels per logical unit
+};
+
+// Draws the current frame of the runtime (and the house ad network's banner and full-screen ad, if
+// given) with SDL's software renderer into a PNG file. No window or video driver is needed.
+// Returns false (with a message in error) when the file cannot be written; missing pictures are
+// drawn as magenta rectangles so that they stand out.
+bool renderToPng(const Runtime& runtime, const HouseAdNetwork* ads, const std::string& path,
+                 const RenderSettings& settings, std::string& error);
+
+}  // namespace platform::sdl

@@ -1,0 +1,10 @@
+# Runs a script that must fail: exit status 1 and a "FILE:LINE: " message naming the script.
+execute_process(COMMAND "${SCRIPT_PLAYER}" "${SCRIPT}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+get_filename_component(fname "${SCRIPT}" NAME)
+if(NOT rc EQUAL 1)
+  message(FATAL_ERROR "expected exit status 1, got ${rc}\n${out}${err}")
+endif()
+if(NOT "${out}${err}" MATCHES "${fname}:[0-9]+: ")
+  message(FATAL_ERROR "expected a FILE:LINE message, got:\n${out}${err}")
+endif()
+message(STATUS "failed as expected: ${out}${err}")
