@@ -2,6 +2,15 @@
 
 namespace game {
 
-void registerGameClasses(platform::ClassRegistry& /*registry*/) {}
+void registerGameClasses(platform::ClassRegistry& registry) {
+    registerExplorationClasses(registry);
+    registerInventoryClasses(registry);
+    registerPuzzleClasses(registry);
+    registerSecondHalfClasses(registry);
+    registerAudioClasses(registry);
+    registerTitleClasses(registry);
+    registerAdClasses(registry);
+    registerEffectClasses(registry);
+}
 
 }  // namespace game

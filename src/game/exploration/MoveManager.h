@@ -1,0 +1,121 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Behaviour.h"
+
+namespace game {
+
+class Fifth;
+class ButtonPassManager;
+class ItemManager;
+class SOUND;
+
+// The exploration controller of the game scene: the current view, the progress flags of the house
+// and of the second half, the world board, fades, navigation, lock openings and the ending.
+// Other controllers read and write its public integer flags directly.
+class MoveManager : public platform::Behaviour {
+public:
+    static platform::ClassInfo describe();
+
+    // --- fields, in declaration order ---
+    platform::SceneObject* FifthWaku_Go = nullptr;
+    platform::SceneObject* FifthHanko_Go = nullptr;
+    std::vector<platform::SceneObject*> T8OPEN_Go;
+    platform::SceneObject* T11OPEN_Go = nullptr;
+    platform::SceneObject* T12OPEN_Go = nullptr;
+    platform::SceneObject* T19OPEN_Go = nullptr;
+    platform::SceneObject* T20OPEN_Go = nullptr;
+    platform::SceneObject* T21OPEN_Go = nullptr;
+    platform::SceneObject* T23OPEN_Go = nullptr;
+    platform::SceneObject* Hint_Go = nullptr;
+    platform::SceneObject* Anser_Go = nullptr;
+    std::vector<std::string> Hint_Sp;
+    std::vector<std::string> Anser_Sp;
+    platform::SceneObject* Hint_text = nullptr;
+    std::int32_t Hint_text_In = 0;
+    std::string wallNo;
+    std::int32_t t1open = 0, t2open = 0, t3open = 0, t4open = 0, t5open = 0, t6open = 0, t7open = 0, t8open = 0,
+                 t9open = 0, t10open = 0, t11open = 0, t12open = 0, t13open = 0, t14open = 0, t15open = 0,
+                 t16open = 0, t17open = 0, t18open = 0, t19open = 0, t20open = 0, t21open = 0, t22open = 0,
+                 t23open = 0, t24open = 0, t25open = 0;
+    std::int32_t NoBack_In = 0;
+    std::int32_t NoBack2_In = 0;
+    std::int32_t kakure_In = 0;
+    std::int32_t fifth_In = 0;
+    std::int32_t fifth_End_In = 0;
+    std::vector<std::int32_t> star_In = std::vector<std::int32_t>(6, 0);
+    std::vector<platform::SceneObject*> star_Go = std::vector<platform::SceneObject*>(6, nullptr);
+    platform::SceneObject* PMove_Go = nullptr;
+    platform::SceneObject* FifthItem_Go = nullptr;
+    Fifth* FIFTH = nullptr;
+    ButtonPassManager* BOTAN = nullptr;
+    ItemManager* ITEM = nullptr;
+    game::SOUND* SOUND = nullptr;
+
+private:
+    std::int32_t Back2_In = 0;
+
+public:
+    platform::SceneObject* BGM_Zenhan = nullptr;
+    platform::SceneObject* BGM_Kouhan = nullptr;
+
+private:
+    std::int32_t ExFlag_In = 0;
+
+public:
+    std::int32_t door = 0;
+    platform::SceneObject* move = nullptr;
+    platform::SceneObject* LeftRightBack = nullptr;
+    platform::SceneObject* conect4 = nullptr;
+    platform::SceneObject* conect5 = nullptr;
+    platform::SceneObject* conect6 = nullptr;
+    platform::SceneObject* Clear_fadeout = nullptr;
+    platform::SceneObject* Clear_fadein = nullptr;
+    platform::SceneObject* BGM = nullptr;
+    platform::SceneObject* Title_Clear = nullptr;
+    platform::SceneObject* OPENURL_Gamen = nullptr;
+    platform::SceneObject* Congratulation = nullptr;
+    platform::SceneObject* No_Back = nullptr;
+
+private:
+    platform::SceneObject* Fade_Go = nullptr;
+    platform::SceneObject* Fade2_Go = nullptr;
+    platform::SceneObject* ItemFade_Go = nullptr;
+    float FadeSpeed = 0.3f;
+
+public:
+    std::vector<platform::SceneObject*> LastStar = std::vector<platform::SceneObject*>(6, nullptr);
+    platform::SceneObject* Husuma_Go = nullptr;
+    platform::SceneObject* EndSiroFade_Go = nullptr;
+    platform::SceneObject* HintCheck_Go = nullptr;
+    platform::SceneObject* AnserCheck_Go = nullptr;
+    platform::SceneObject* Hint_or_Anser_Go = nullptr;
+    platform::SceneObject* Hint_Wall_Go = nullptr;
+    platform::SceneObject* Anser_Wall_Go = nullptr;
+    platform::SceneObject* BGMOFF_Go = nullptr;
+    std::vector<platform::SceneObject*> ShortPass_Go = std::vector<platform::SceneObject*>(3, nullptr);
+
+private:
+    std::vector<std::int32_t> ShortPassSpNo = std::vector<std::int32_t>(3, 0);
+
+public:
+    std::vector<std::string> ShortPass_Sp = std::vector<std::string>(10);
+    std::int32_t Hint_or_Anser_In = 0;
+    std::int32_t Kouryaku_Check_In = 0;
+    std::int32_t Kouryaku_Page_In = 0;
+
+private:
+    std::int32_t BGMOFF_In = 0;
+
+public:
+    std::int32_t Short_In = 0;
+    std::int32_t lock_In = 0;
+
+private:
+    std::int32_t Kurai_In = 0;
+    bool PulsMinus = true;
+};
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "game/GameClasses.h"
+
+namespace game {
+
+void registerTitleClasses(platform::ClassRegistry& /*registry*/) {}
+
+}  // namespace game
