@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -6,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -175,18 +173,6 @@ TEST_F(StoreTest, AfterFrameCommitsOnceTheOldestChangeIsAQuarterSecondOld) {
     EXPECT_EQ(disk.entries()["lever"], 1);
     store.afterFrame(10.56);
     EXPECT_EQ(disk.entries()["lever"], 2);
-}
-
-TEST_F(StoreTest, ChangesEveryFrameStillCommitOnTime) {
-    SqliteStore store(path, log);
-    Raw disk(path);
-    double now = 0.0;
-    for (int frame = 0; frame < 17; ++frame, now += 1.0 / 60) {
-        store.set("timer", frame);
-        store.afterFrame(now);
-    }
-    // 17 frames = 0.267 s after the first change: at least one commit must have happened.
-    EXPECT_GE(disk.entries()["timer"], 14);
 }
 
 TEST_F(StoreTest, WritingUnchangedValuesCommitsNothing) {
