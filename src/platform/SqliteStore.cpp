@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -227,8 +228,8 @@ std::string describeValue(sqlite3_stmt* stmt, int col) {
 
 // Reads every usable row; rows that cannot be a 32-bit value under a text key are described in
 // `skipped` and left in the file untouched.
-template <typename Map>
-int loadRows(sqlite3* db, Map& out, std::vector<std::string>& skipped, int& skippedCount) {
+template <typename Table>
+int loadRows(sqlite3* db, Table& out, std::vector<std::string>& skipped, int& skippedCount) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM entries", -1, &stmt, nullptr);
     if (rc != SQLITE_OK) return rc;
@@ -243,10 +244,12 @@ int loadRows(sqlite3* db, Map& out, std::vector<std::string>& skipped, int& skip
             if (value < std::numeric_limits<std::int32_t>::min() ||
                 value > std::numeric_limits<std::int32_t>::max())
                 why = "value " + describeValue(stmt, 1) + " is outside the 32-bit range";
-            else
-                out[std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
-                                static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)))]
-                    .value = static_cast<std::int32_t>(value);
+            else {
+                // Keys are unique: the column is the primary key.
+                std::string_view key(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                                     static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+                out.add(key, Table::hashOf(key), static_cast<std::int32_t>(value), false);
+            }
         }
         if (why.empty()) continue;
         if (++skippedCount <= kSkippedRowsLogged) {
@@ -334,24 +337,59 @@ SqliteStore::~SqliteStore() {
     close();
 }
 
+SqliteStore::Table::Entry* SqliteStore::Table::find(std::string_view key, std::size_t hash) {
+    if (slots.empty()) return nullptr;
+    std::size_t mask = slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        std::uint32_t slot = slots[i];
+        if (slot == 0) return nullptr;
+        Entry& entry = entries[slot - 1];
+        if (entry.hash == hash && entry.key == key) return &entry;
+    }
+}
+
+std::uint32_t SqliteStore::Table::add(std::string_view key, std::size_t hash, std::int32_t value,
+                                      bool dirty) {
+    auto index = static_cast<std::uint32_t>(entries.size());
+    entries.push_back(Entry{std::string(key), hash, value, dirty});
+    if (entries.size() * 2 > slots.size()) {
+        slots.assign(std::max<std::size_t>(64, slots.size() * 2), 0);
+        for (std::uint32_t i = 0; i < entries.size(); ++i) place(i);
+    } else {
+        place(index);
+    }
+    return index;
+}
+
+void SqliteStore::Table::place(std::uint32_t index) {
+    std::size_t mask = slots.size() - 1;
+    std::size_t i = entries[index].hash & mask;
+    while (slots[i] != 0) i = (i + 1) & mask;
+    slots[i] = index + 1;
+}
+
+void SqliteStore::Table::clear() {
+    entries.clear();
+    std::fill(slots.begin(), slots.end(), 0);
+}
+
 std::int32_t SqliteStore::get(std::string_view key, std::int32_t defaultValue) {
-    auto it = values.find(key);
-    return it == values.end() ? defaultValue : it->second.value;
+    const Table::Entry* entry = values.find(key, Table::hashOf(key));
+    return entry ? entry->value : defaultValue;
 }
 
 void SqliteStore::set(std::string_view key, std::int32_t value) {
-    auto it = values.find(key);
-    if (it == values.end()) {
-        it = values.emplace(std::string(key), Slot{value, true}).first;
-        dirty.push_back(&*it);
+    std::size_t hash = Table::hashOf(key);
+    Table::Entry* entry = values.find(key, hash);
+    if (!entry) {
+        dirty.push_back(values.add(key, hash, value, true));
         return;
     }
-    Slot& slot = it->second;
-    if (slot.value == value) return;
-    slot.value = value;
-    if (!slot.dirty) {
-        slot.dirty = true;
-        dirty.push_back(&*it);
+    if (entry->value == value) return;
+    entry->value = value;
+    if (!entry->dirty) {
+        entry->dirty = true;
+        dirty.push_back(values.indexOf(*entry));
     }
 }
 
@@ -389,6 +427,18 @@ void SqliteStore::checkpoint() {
                       "); the previous one is kept");
 }
 
+void SqliteStore::abandon() {
+    // What a killed process leaves behind: the last commit, nothing of what came after.
+    for (std::uint32_t i : dirty) values.at(i).dirty = false;
+    dirty.clear();
+    wipePending = false;
+    changeSeen = false;
+    if (!db) return;
+    finalizeStatements();
+    sqlite3_close_v2(db);
+    db = nullptr;
+}
+
 void SqliteStore::close() {
     if (!db) return;
     commitNow();
@@ -409,9 +459,9 @@ bool SqliteStore::commitNow() {
     int rc = run(beginStmt);
     if (rc == SQLITE_OK && wipePending) rc = run(wipeStmt);
     for (std::size_t i = 0; rc == SQLITE_OK && i < dirty.size(); ++i) {
-        const auto& [key, slot] = *dirty[i];
-        sqlite3_bind_text(upsertStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_int(upsertStmt, 2, slot.value);
+        const Table::Entry& entry = values.at(dirty[i]);
+        sqlite3_bind_text(upsertStmt, 1, entry.key.data(), static_cast<int>(entry.key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(upsertStmt, 2, entry.value);
         rc = run(upsertStmt);
     }
     sqlite3_clear_bindings(upsertStmt);
@@ -425,7 +475,7 @@ bool SqliteStore::commitNow() {
         failing = true;
         return false;
     }
-    for (auto* entry : dirty) entry->second.dirty = false;
+    for (std::uint32_t index : dirty) values.at(index).dirty = false;
     dirty.clear();
     wipePending = false;
     backupCurrent = false;
@@ -458,7 +508,7 @@ SqliteStore::Outcome SqliteStore::tryOpen(std::string& why) {
         sqlite3_busy_timeout(handle, 1000);
         Verdict verdict = inspect(handle);
         std::string mode;
-        Map loaded;
+        Table loaded;
         std::vector<std::string> skipped;
         int skippedCount = 0;
         if (verdict.damaged()) {

@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/DeviceLog.h"
@@ -32,6 +31,7 @@ class SqliteStore : public SaveStore {
     void afterFrame(double nowSeconds) override;
     void commit() override;
     void checkpoint() override;
+    void abandon() override;
 
     // Commits what is pending and closes the file. The values stay readable and writable in memory,
     // but nothing is saved after this. Called by the destructor.
@@ -47,11 +47,32 @@ class SqliteStore : public SaveStore {
     static constexpr double kCommitDelay = 0.25;
 
   private:
-    struct Slot {
-        std::int32_t value = 0;
-        bool dirty = false;
+    // The in-memory values: an open-addressing index over a flat array of entries. Cheaper than a
+    // node-based map on the frame path (one probe into a small array, no pointer chasing), and an
+    // entry keeps its index until deleteAll, so the pending list can refer to entries by index.
+    class Table {
+      public:
+        struct Entry {
+            std::string key;
+            std::size_t hash;
+            std::int32_t value;
+            bool dirty;
+        };
+        static std::size_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+        Entry* find(std::string_view key, std::size_t hash);
+        // `key` must not be present yet.
+        std::uint32_t add(std::string_view key, std::size_t hash, std::int32_t value, bool dirty);
+        Entry& at(std::uint32_t index) { return entries[index]; }
+        std::uint32_t indexOf(const Entry& entry) const {
+            return static_cast<std::uint32_t>(&entry - entries.data());
+        }
+        void clear();
+
+      private:
+        void place(std::uint32_t index);
+        std::vector<Entry> entries;
+        std::vector<std::uint32_t> slots;  // entry index + 1, 0 = free; a power of two, at most half full
     };
-    using Map = std::unordered_map<std::string, Slot, StringHash, std::equal_to<>>;
     enum class Outcome { Opened, Damaged, Failed };
 
     void open();
@@ -69,10 +90,9 @@ class SqliteStore : public SaveStore {
     sqlite3_stmt* upsertStmt = nullptr;
     sqlite3_stmt* wipeStmt = nullptr;
 
-    Map values;
-    // Entries changed since the last successful commit. Pointers into `values` stay valid because
-    // entries are only ever removed all at once (deleteAll), which clears this list too.
-    std::vector<Map::value_type*> dirty;
+    Table values;
+    // Indices of the entries changed since the last successful commit.
+    std::vector<std::uint32_t> dirty;
     bool wipePending = false;
     // Frame time at which afterFrame() first saw the oldest uncommitted change.
     double changeSeenAt = 0.0;

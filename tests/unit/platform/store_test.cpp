@@ -91,7 +91,7 @@ class Raw {
     sqlite3* db = nullptr;
 };
 
-class StoreTest : public ::testing::Test {
+class SqliteStoreTest : public ::testing::Test {
   protected:
     TempDir dir;
     // The folder does not exist yet: opening must create it.
@@ -99,7 +99,7 @@ class StoreTest : public ::testing::Test {
     MemoryLog log;
 };
 
-TEST_F(StoreTest, ValuesSurviveCloseAndReopen) {
+TEST_F(SqliteStoreTest, ValuesSurviveCloseAndReopen) {
     {
         SqliteStore store(path, log);
         EXPECT_TRUE(store.durable());
@@ -116,7 +116,7 @@ TEST_F(StoreTest, ValuesSurviveCloseAndReopen) {
     EXPECT_TRUE(log.lines().empty());
 }
 
-TEST_F(StoreTest, ValuesAndKeysRoundTripExactly) {
+TEST_F(SqliteStoreTest, ValuesAndKeysRoundTripExactly) {
     const std::vector<std::pair<std::string, std::int32_t>> cases = {
         {"two", 2},         {"minus.five", -5},
         {"zero", 0},        {"max", INT32_MAX},
@@ -133,7 +133,7 @@ TEST_F(StoreTest, ValuesAndKeysRoundTripExactly) {
     EXPECT_TRUE(log.lines().empty());
 }
 
-TEST_F(StoreTest, DeleteAllSurvivesReopen) {
+TEST_F(SqliteStoreTest, DeleteAllSurvivesReopen) {
     {
         SqliteStore store(path, log);
         store.set("a", 1);
@@ -153,7 +153,7 @@ TEST_F(StoreTest, DeleteAllSurvivesReopen) {
     EXPECT_TRUE(Raw(path).entries().empty());
 }
 
-TEST_F(StoreTest, AfterFrameCommitsOnceTheOldestChangeIsAQuarterSecondOld) {
+TEST_F(SqliteStoreTest, AfterFrameCommitsOnceTheOldestChangeIsAQuarterSecondOld) {
     SqliteStore store(path, log);
     Raw disk(path);
     store.afterFrame(10.0);
@@ -175,7 +175,7 @@ TEST_F(StoreTest, AfterFrameCommitsOnceTheOldestChangeIsAQuarterSecondOld) {
     EXPECT_EQ(disk.entries()["lever"], 2);
 }
 
-TEST_F(StoreTest, WritingUnchangedValuesCommitsNothing) {
+TEST_F(SqliteStoreTest, WritingUnchangedValuesCommitsNothing) {
     {
         SqliteStore store(path, log);
         store.set("a", 1);
@@ -214,7 +214,7 @@ int inChild(const std::function<int()>& body) {
     return status;
 }
 
-TEST_F(StoreTest, AKilledProcessLosesOnlyTheUncommittedChanges) {
+TEST_F(SqliteStoreTest, AKilledProcessLosesOnlyTheUncommittedChanges) {
     int status = inChild([&] {
         MemoryLog childLog;
         SqliteStore store(path, childLog);
@@ -233,7 +233,7 @@ TEST_F(StoreTest, AKilledProcessLosesOnlyTheUncommittedChanges) {
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
-TEST_F(StoreTest, AKillDuringCommitsNeverLeavesAHalfWrittenBatch) {
+TEST_F(SqliteStoreTest, AKillDuringCommitsNeverLeavesAHalfWrittenBatch) {
     // Each round a child commits batches of 150 keys back to back until it is killed at some point
     // inside its loop; the delays vary so that the kill lands at different moments of a batch.
     for (int delayMs : {1, 4, 9, 16, 25}) {
@@ -269,7 +269,7 @@ TEST_F(StoreTest, AKillDuringCommitsNeverLeavesAHalfWrittenBatch) {
     }
 }
 
-TEST_F(StoreTest, AFailedCommitKeepsTheValuesAndALaterOneSucceeds) {
+TEST_F(SqliteStoreTest, AFailedCommitKeepsTheValuesAndALaterOneSucceeds) {
     SqliteStore store(path, log);
     Raw other(path);
     ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));  // holds the write lock: our commits fail as busy
@@ -295,7 +295,7 @@ TEST_F(StoreTest, AFailedCommitKeepsTheValuesAndALaterOneSucceeds) {
     EXPECT_EQ(other.entries(), (std::map<std::string, std::int64_t>{{"safe.code", 1234}, {"safe.open", 1}}));
 }
 
-TEST_F(StoreTest, AFullDiskFailsTheCommitWithoutLosingAnything) {
+TEST_F(SqliteStoreTest, AFullDiskFailsTheCommitWithoutLosingAnything) {
     {
         SqliteStore store(path, log);
         store.set("before", 1);
@@ -327,7 +327,7 @@ TEST_F(StoreTest, AFullDiskFailsTheCommitWithoutLosingAnything) {
     EXPECT_TRUE(log.lines().empty());
 }
 
-TEST_F(StoreTest, AFolderThatCannotBeMadeLeavesAWorkingMemoryStore) {
+TEST_F(SqliteStoreTest, AFolderThatCannotBeMadeLeavesAWorkingMemoryStore) {
     writeBytes(dir.path + "/file", "x");
     SqliteStore store(dir.path + "/file/saves/progress.db", log);
     EXPECT_FALSE(store.durable());
@@ -340,7 +340,7 @@ TEST_F(StoreTest, AFolderThatCannotBeMadeLeavesAWorkingMemoryStore) {
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
-TEST_F(StoreTest, CheckpointRefreshesASelfContainedBackup) {
+TEST_F(SqliteStoreTest, CheckpointRefreshesASelfContainedBackup) {
     SqliteStore store(path, log);
     writeBytes(path + ".bak.tmp", "left over from a crash");
     store.set("room", 1);
@@ -363,7 +363,7 @@ TEST_F(StoreTest, CheckpointRefreshesASelfContainedBackup) {
     EXPECT_TRUE(log.lines().empty());
 }
 
-TEST_F(StoreTest, AnEmptyFileIsANewStore) {
+TEST_F(SqliteStoreTest, AnEmptyFileIsANewStore) {
     fs::create_directories(fs::path(path).parent_path());
     writeBytes(path, "");
     {
@@ -377,7 +377,7 @@ TEST_F(StoreTest, AnEmptyFileIsANewStore) {
     EXPECT_FALSE(fs::exists(path + ".damaged-1"));
 }
 
-TEST_F(StoreTest, UnusableRowsAreSkippedAndTheRestLoad) {
+TEST_F(SqliteStoreTest, UnusableRowsAreSkippedAndTheRestLoad) {
     {
         SqliteStore store(path, log);
         store.set("good", 7);
@@ -463,14 +463,14 @@ const Damage kDamages[] = {
 
 enum class Backup { None, Good, Damaged };
 
-class DamagedFileTest : public ::testing::TestWithParam<std::tuple<Damage, Backup>> {
+class SqliteStoreDamagedFile : public ::testing::TestWithParam<std::tuple<Damage, Backup>> {
   protected:
     TempDir dir;
     std::string path = dir.path + "/progress.db";
     MemoryLog log;
 };
 
-TEST_P(DamagedFileTest, IsKeptAsideAndTheStoreGoesOn) {
+TEST_P(SqliteStoreDamagedFile, IsKeptAsideAndTheStoreGoesOn) {
     const auto& [damage, backup] = GetParam();
     {
         SqliteStore store(path, log);
@@ -507,17 +507,17 @@ TEST_P(DamagedFileTest, IsKeptAsideAndTheStoreGoesOn) {
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
-std::string caseName(const ::testing::TestParamInfo<DamagedFileTest::ParamType>& info) {
+std::string caseName(const ::testing::TestParamInfo<SqliteStoreDamagedFile::ParamType>& info) {
     static const char* const backups[] = {"NoBackup", "GoodBackup", "DamagedBackup"};
     return std::string(std::get<0>(info.param).name) + backups[static_cast<int>(std::get<1>(info.param))];
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedFileTest,
+INSTANTIATE_TEST_SUITE_P(Damage, SqliteStoreDamagedFile,
                          ::testing::Combine(::testing::ValuesIn(kDamages),
                                             ::testing::Values(Backup::None, Backup::Good, Backup::Damaged)),
                          caseName);
 
-TEST_F(StoreTest, EveryDamagedFileGetsItsOwnName) {
+TEST_F(SqliteStoreTest, EveryDamagedFileGetsItsOwnName) {
     fs::create_directories(fs::path(path).parent_path());
     for (int round = 1; round <= 3; ++round) {
         writeBytes(path, "damaged, round " + std::to_string(round));
