@@ -1,7 +1,8 @@
 # Sounds: every content/sound/**/*.synth is rendered by our own synthesiser (tools/synth) into
 # ${ESCAPE_SOUND_DIR}/<same path>.wav. A clip id is that relative path without the extension
 # ("se/unlock"). A clip is made again when its description or the synthesiser changes.
-file(GLOB SYNTH_TOOL_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tools/synth/*.cpp")
+get_filename_component(SYNTH_DIR "${CMAKE_CURRENT_LIST_DIR}/../tools/synth" ABSOLUTE)
+file(GLOB SYNTH_TOOL_SOURCES CONFIGURE_DEPENDS "${SYNTH_DIR}/*.cpp")
 add_executable(escape-synth ${SYNTH_TOOL_SOURCES})
 # Every build renders all clips, so keep the tool optimised even in a debug build.
 target_compile_options(escape-synth PRIVATE $<$<CONFIG:Debug>:-O2>)
@@ -23,7 +24,7 @@ add_custom_target(sounds ALL DEPENDS ${SOUND_OUTPUTS})
 
 # The synthesiser must reject a faulty description with the file and line of the mistake: each
 # tools/synth/tests/*.synth names the expected "LINE: message" in its first line ("# expect: ...").
-file(GLOB SYNTH_BAD_DESCRIPTIONS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tools/synth/tests/*.synth")
+file(GLOB SYNTH_BAD_DESCRIPTIONS CONFIGURE_DEPENDS "${SYNTH_DIR}/tests/*.synth")
 foreach(bad ${SYNTH_BAD_DESCRIPTIONS})
   get_filename_component(name "${bad}" NAME_WE)
   file(STRINGS "${bad}" expect REGEX "^# expect: " LIMIT_COUNT 1)

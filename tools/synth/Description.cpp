@@ -3,7 +3,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <map>
 #include <sstream>
 
 namespace synth {
@@ -14,7 +13,7 @@ using Tokens = std::vector<std::string>;
 
 // Reads the line's tokens one after another, failing with the line number on anything unexpected.
 class Reader {
-public:
+  public:
     Reader(Tokens tokens, int line) : line(line), tokens(std::move(tokens)) {}
 
     bool done() const { return index >= tokens.size(); }
@@ -65,7 +64,7 @@ public:
 
     int line;
 
-private:
+  private:
     Tokens tokens;
     std::size_t index = 1;
 };
@@ -91,7 +90,9 @@ std::optional<int> noteNumber(const std::string& name) {
     return 12 * (name[i] - '0' + 1) + semitone;
 }
 
-double midiToHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double midiToHz(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 // A frequency: Hz, a note name, "note" or "note*R" (a multiple of the playing note).
 Value parseFrequency(const Reader& reader, const std::string& text) {
@@ -182,20 +183,28 @@ bool parseLayerLine(Reader& reader, LayerSpec& layer) {
         setSource(reader, layer, Source::Pluck);
         layer.freq = parseParam(reader);
         parseOptions(reader, [&](const std::string& option) {
-            if (option == "bright") layer.bright = reader.number("bright", 0.0, 1.0);
-            else if (option == "decay") layer.pluckDecay = reader.positive("decay");
-            else if (option == "pick") layer.pick = reader.number("pick", 0.0, 0.5);
-            else return false;
+            if (option == "bright")
+                layer.bright = reader.number("bright", 0.0, 1.0);
+            else if (option == "decay")
+                layer.pluckDecay = reader.positive("decay");
+            else if (option == "pick")
+                layer.pick = reader.number("pick", 0.0, 0.5);
+            else
+                return false;
             return true;
         });
     } else if (key == "fm") {
         setSource(reader, layer, Source::Fm);
         layer.freq = parseParam(reader);
         parseOptions(reader, [&](const std::string& option) {
-            if (option == "ratio") layer.fmRatio = reader.positive("ratio");
-            else if (option == "index") layer.fmIndex = reader.nonNegative("index");
-            else if (option == "indexdecay") layer.fmIndexDecay = reader.positive("indexdecay");
-            else return false;
+            if (option == "ratio")
+                layer.fmRatio = reader.positive("ratio");
+            else if (option == "index")
+                layer.fmIndex = reader.nonNegative("index");
+            else if (option == "indexdecay")
+                layer.fmIndexDecay = reader.positive("indexdecay");
+            else
+                return false;
             return true;
         });
     } else if (key == "partials") {
@@ -207,9 +216,10 @@ bool parseLayerLine(Reader& reader, LayerSpec& layer) {
             std::size_t second = text.find(':', first == std::string::npos ? 0 : first + 1);
             if (first == std::string::npos || second == std::string::npos)
                 reader.fail("a partial is ratio:amplitude:decay, got '" + text + "'");
-            Partial partial{reader.parseNumber(text.substr(0, first), "partial ratio"),
-                            reader.parseNumber(text.substr(first + 1, second - first - 1), "partial amplitude"),
-                            reader.parseNumber(text.substr(second + 1), "partial decay")};
+            Partial partial{
+                reader.parseNumber(text.substr(0, first), "partial ratio"),
+                reader.parseNumber(text.substr(first + 1, second - first - 1), "partial amplitude"),
+                reader.parseNumber(text.substr(second + 1), "partial decay")};
             if (partial.ratio <= 0.0 || partial.decay <= 0.0)
                 reader.fail("a partial's ratio and decay must be above zero");
             layer.partials.push_back(partial);
@@ -219,9 +229,12 @@ bool parseLayerLine(Reader& reader, LayerSpec& layer) {
         setSource(reader, layer, Source::Impulses);
         layer.freq = parseParam(reader);
         parseOptions(reader, [&](const std::string& option) {
-            if (option == "jitter") layer.jitter = reader.number("jitter", 0.0, 1.0);
-            else if (option == "vary") layer.vary = reader.number("vary", 0.0, 1.0);
-            else return false;
+            if (option == "jitter")
+                layer.jitter = reader.number("jitter", 0.0, 1.0);
+            else if (option == "vary")
+                layer.vary = reader.number("vary", 0.0, 1.0);
+            else
+                return false;
             return true;
         });
     } else if (key == "at") {
@@ -248,7 +261,8 @@ bool parseLayerLine(Reader& reader, LayerSpec& layer) {
         while (!reader.done()) {
             std::string point = reader.next("envelope point");
             std::size_t colon = point.find(':');
-            if (colon == std::string::npos) reader.fail("an envelope point is time:level, got '" + point + "'");
+            if (colon == std::string::npos)
+                reader.fail("an envelope point is time:level, got '" + point + "'");
             double time = reader.parseNumber(point.substr(0, colon), "envelope time");
             double level = reader.parseNumber(point.substr(colon + 1), "envelope level");
             if (!layer.envPoints.empty() && time <= layer.envPoints.back().first)
@@ -281,6 +295,21 @@ bool parseLayerLine(Reader& reader, LayerSpec& layer) {
             return true;
         });
         layer.filters.push_back(filter);
+    } else if (key == "bands") {
+        layer.bands.clear();
+        while (!reader.done()) {
+            std::string text = reader.next("band");
+            std::size_t first = text.find(':');
+            std::size_t second = text.find(':', first == std::string::npos ? 0 : first + 1);
+            if (first == std::string::npos || second == std::string::npos)
+                reader.fail("a band is frequency:q:gain, got '" + text + "'");
+            Band band{parseFrequency(reader, text.substr(0, first)),
+                      reader.parseNumber(text.substr(first + 1, second - first - 1), "band q"),
+                      reader.parseNumber(text.substr(second + 1), "band gain")};
+            if (band.q < 0.1 || band.q > 100.0) reader.fail("band q must be between 0.1 and 100");
+            layer.bands.push_back(band);
+        }
+        if (layer.bands.empty()) reader.fail("bands needs at least one frequency:q:gain");
     } else if (key == "drive") {
         layer.driveDb = reader.number("drive in dB", 0.0, 48.0);
     } else if (key == "gain") {
@@ -296,11 +325,18 @@ bool parseLayerLine(Reader& reader, LayerSpec& layer) {
         if (!reader.accept("every")) reader.fail("repeat N needs 'every T'");
         layer.every = reader.nonNegative("repeat interval");
         parseOptions(reader, [&](const std::string& option) {
-            if (option == "jitter") layer.repeatJitter = reader.number("jitter", 0.0, 1.0);
-            else if (option == "detune") layer.detuneCents = reader.nonNegative("detune in cents");
-            else if (option == "vary") layer.varyDb = reader.nonNegative("vary in dB");
-            else if (option == "accel") layer.accel = reader.positive("accel");
-            else return false;
+            if (option == "jitter")
+                layer.repeatJitter = reader.number("jitter", 0.0, 1.0);
+            else if (option == "detune")
+                layer.detuneCents = reader.nonNegative("detune in cents");
+            else if (option == "vary")
+                layer.varyDb = reader.nonNegative("vary in dB");
+            else if (option == "accel")
+                layer.accel = reader.positive("accel");
+            else if (option == "climb")
+                layer.climbCents = reader.number("climb in cents", -2400.0, 2400.0);
+            else
+                return false;
             return true;
         });
     } else {
@@ -318,12 +354,9 @@ struct ScaleDefinition {
 const std::vector<ScaleDefinition>& scales() {
     static const std::vector<ScaleDefinition> all = {
         {"miyako", {0, 1, 5, 7, 8}},  // miyako-bushi (in): root, minor 2nd, 4th, 5th, minor 6th
-        {"yo", {0, 2, 5, 7, 9}},
-        {"ritsu", {0, 2, 5, 7, 9}},
-        {"ryukyu", {0, 4, 5, 7, 11}},
-        {"major", {0, 2, 4, 5, 7, 9, 11}},
-        {"minor", {0, 2, 3, 5, 7, 8, 10}},
-        {"chromatic", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"yo", {0, 2, 5, 7, 9}},           {"ritsu", {0, 2, 5, 7, 9}},
+        {"ryukyu", {0, 4, 5, 7, 11}},      {"major", {0, 2, 4, 5, 7, 9, 11}},
+        {"minor", {0, 2, 3, 5, 7, 8, 10}}, {"chromatic", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
     };
     return all;
 }
@@ -331,10 +364,9 @@ const std::vector<ScaleDefinition>& scales() {
 // Beats as a number or a fraction ("1/2").
 double parseBeats(const Reader& reader, const std::string& text) {
     std::size_t slash = text.find('/');
-    double value = slash == std::string::npos
-                       ? reader.parseNumber(text, "beats")
-                       : reader.parseNumber(text.substr(0, slash), "beats") /
-                             reader.parseNumber(text.substr(slash + 1), "beats");
+    double value = slash == std::string::npos ? reader.parseNumber(text, "beats")
+                                              : reader.parseNumber(text.substr(0, slash), "beats") /
+                                                    reader.parseNumber(text.substr(slash + 1), "beats");
     if (!(value > 0.0) || !std::isfinite(value)) reader.fail("step must be a positive number of beats");
     return value;
 }
@@ -376,13 +408,15 @@ void parseRow(const Reader& reader, const Tokens& tokens, const Clip& clip, cons
             std::size_t start = 0;
             while (start <= notes.size()) {
                 std::size_t plus = notes.find('+', start);
-                std::string name = notes.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+                std::string name =
+                    notes.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
                 if (name == "x") {
                     step.notesHz.push_back(440.0);  // a hit of an unpitched instrument
                 } else {
                     auto midi = noteNumber(name);
-                    if (!midi) reader.fail("expected a note (like d4, eb4, c#5), x, '.', '-' or '|', got '" +
-                                           token + "'");
+                    if (!midi)
+                        reader.fail("expected a note (like d4, eb4, c#5), x, '.', '-' or '|', got '" + token +
+                                    "'");
                     if (!clip.scale.empty()) {
                         int pitchClass = ((*midi % 12) + 12) % 12;
                         bool inScale = false;
@@ -403,7 +437,12 @@ void parseRow(const Reader& reader, const Tokens& tokens, const Clip& clip, cons
 
 Tokens tokenize(const std::string& line) {
     Tokens tokens;
-    std::string text = line.substr(0, line.find('#'));
+    // A comment starts at a '#' that begins a word, so that sharps (c#5) stay notes.
+    std::size_t comment = 0;
+    while ((comment = line.find('#', comment)) != std::string::npos && comment > 0 &&
+           !std::isspace(static_cast<unsigned char>(line[comment - 1])))
+        ++comment;
+    std::string text = line.substr(0, comment);
     std::istringstream in(text);
     std::string token;
     while (in >> token) {
@@ -448,7 +487,8 @@ Clip parseClip(const std::string& text) {
         const std::string& key = tokens[0];
 
         if (key == "|") {
-            if (context != Context::Track || !pattern) reader.fail("a row of notes belongs under 'pattern NAME'");
+            if (context != Context::Track || !pattern)
+                reader.fail("a row of notes belongs under 'pattern NAME'");
             parseRow(reader, tokens, clip, *track, *pattern);
             continue;
         }
@@ -459,7 +499,8 @@ Clip parseClip(const std::string& text) {
                 layer = &clip.instruments.back().layers.back();
                 layerInInstrument = true;
             } else {
-                if (context == Context::Track) reader.fail("a track has no layers; give them to its instrument");
+                if (context == Context::Track)
+                    reader.fail("a track has no layers; give them to its instrument");
                 clip.layers.emplace_back();
                 layer = &clip.layers.back();
                 layerInInstrument = false;
@@ -503,6 +544,8 @@ Clip parseClip(const std::string& text) {
             clip.peakDb = reader.number("peak in dBFS", -60.0, -0.1);
         } else if (key == "rms") {
             clip.rmsDb = reader.number("rms in dBFS", -80.0, -1.0);
+        } else if (key == "limit") {
+            clip.limitDb = reader.number("limit in dB", 0.0, 24.0);
         } else if (key == "tempo") {
             clip.tempo = reader.number("tempo", 10.0, 400.0);
         } else if (key == "meter") {
@@ -517,7 +560,8 @@ Clip parseClip(const std::string& text) {
             std::string name = reader.next("scale name");
             std::string root = reader.next("scale root (a note letter like d or eb)");
             auto rootMidi = noteNumber(root + "4");
-            if (!rootMidi) reader.fail("scale root must be a note letter like d, eb or f#, got '" + root + "'");
+            if (!rootMidi)
+                reader.fail("scale root must be a note letter like d, eb or f#, got '" + root + "'");
             const ScaleDefinition* found = nullptr;
             for (const auto& scale : scales())
                 if (name == scale.name) found = &scale;
@@ -529,9 +573,12 @@ Clip parseClip(const std::string& text) {
             clip.reverb.size = reader.number("reverb size", 0.0, 1.0);
             clip.reverb.mix = reader.number("reverb mix", 0.0, 2.0);
             parseOptions(reader, [&](const std::string& option) {
-                if (option == "damp") clip.reverb.damp = reader.number("damp", 0.0, 1.0);
-                else if (option == "predelay") clip.reverb.predelay = reader.number("predelay", 0.0, 1.0);
-                else return false;
+                if (option == "damp")
+                    clip.reverb.damp = reader.number("damp", 0.0, 1.0);
+                else if (option == "predelay")
+                    clip.reverb.predelay = reader.number("predelay", 0.0, 1.0);
+                else
+                    return false;
                 return true;
             });
         } else if (key == "echo") {
@@ -542,8 +589,7 @@ Clip parseClip(const std::string& text) {
         } else if (key == "seed") {
             clip.seed = static_cast<std::uint64_t>(reader.number("seed", 0.0, 4294967295.0));
         } else if (context == Context::Layer) {
-            if (!parseLayerLine(reader, *layer))
-                reader.fail("unknown keyword '" + key + "' in a layer");
+            if (!parseLayerLine(reader, *layer)) reader.fail("unknown keyword '" + key + "' in a layer");
             continue;
         } else if (context == Context::Track) {
             if (key == "step") {
@@ -593,7 +639,8 @@ Clip parseClip(const std::string& text) {
         if (instrument.layers.empty())
             throw DescriptionError(instrument.line, "instrument '" + instrument.name + "' has no layers");
     for (const auto& spec : clip.tracks)
-        if (spec.play.empty()) throw DescriptionError(spec.line, "track '" + spec.name + "' has no 'play' line");
+        if (spec.play.empty())
+            throw DescriptionError(spec.line, "track '" + spec.name + "' has no 'play' line");
     return clip;
 }
 

@@ -11,7 +11,7 @@ namespace synth {
 
 // A mistake in a description, with the line it is on (0 when it belongs to the whole file).
 class DescriptionError : public std::runtime_error {
-public:
+  public:
     DescriptionError(int line, const std::string& message) : std::runtime_error(message), line(line) {}
     int line;
 };
@@ -42,6 +42,13 @@ struct FilterSpec {
     FilterType type;
     ParamSpec cutoff;
     double q;
+};
+
+// One resonance of a parallel bank; frequencies may be per note.
+struct Band {
+    Value freq;
+    double q;
+    double gain;
 };
 
 struct Partial {
@@ -76,11 +83,12 @@ struct LayerSpec {
     double tremoloRate = 0.0, tremoloDepth = 0.0;
     double flutterRate = 0.0, flutterDepth = 0.0;
     std::vector<FilterSpec> filters;
+    std::vector<Band> bands;  // after the filters: band-passes side by side, summed
     double driveDb = 0.0;
     double gainDb = 0.0, pan = 0.0, send = 1.0;
 
     int repeat = 1;
-    double every = 0.0, repeatJitter = 0.0, detuneCents = 0.0, varyDb = 0.0, accel = 1.0;
+    double every = 0.0, repeatJitter = 0.0, detuneCents = 0.0, varyDb = 0.0, accel = 1.0, climbCents = 0.0;
 };
 
 struct InstrumentSpec {
@@ -130,6 +138,7 @@ struct Clip {
     bool loop = false;
     std::optional<double> length;
     std::optional<double> peakDb, rmsDb;
+    double limitDb = 0.0;  // how far the limiter pulls the loudest peaks down before normalising
     double tempo = 120.0;
     int meter = 4;
     std::optional<int> bars;

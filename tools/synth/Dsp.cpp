@@ -20,7 +20,8 @@ std::uint64_t Rng::next() {
     return state * 0x2545f4914f6cdd1dULL;
 }
 
-Param::Param(const ParamSpec& spec, double noteHz, double layerEnd, double scale) : exponential(spec.exponential) {
+Param::Param(const ParamSpec& spec, double noteHz, double layerEnd, double scale)
+    : exponential(spec.exponential) {
     for (const auto& point : spec.points)
         points.emplace_back(point.time < 0.0 ? layerEnd : point.time, point.value.resolve(noteHz) * scale);
     // A sweep over a layer shorter than its start point collapses to its first value.
@@ -116,8 +117,10 @@ Reverb::Reverb(const ReverbSpec& spec, bool stereo)
     : spec(spec), stereo(stereo), feedback(0.7 + 0.28 * spec.size) {
     for (int channel = 0; channel < (stereo ? 2 : 1); ++channel) {
         int spread = channel * kStereoSpread;
-        for (int length : kCombLengths) combs[channel].push_back({std::vector<float>(length + spread), 0, 0.0f});
-        for (int length : kAllPassLengths) allPasses[channel].push_back({std::vector<float>(length + spread), 0});
+        for (int length : kCombLengths)
+            combs[channel].push_back({std::vector<float>(length + spread), 0, 0.0f});
+        for (int length : kAllPassLengths)
+            allPasses[channel].push_back({std::vector<float>(length + spread), 0});
     }
 }
 

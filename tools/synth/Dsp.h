@@ -13,17 +13,19 @@ inline constexpr double kPi = 3.14159265358979323846;
 // exp(-kDecay60 * t / T) falls by 60 dB at t = T.
 inline constexpr double kDecay60 = 6.907755278982137;
 
-inline double dbToGain(double db) { return std::pow(10.0, db / 20.0); }
+inline double dbToGain(double db) {
+    return std::pow(10.0, db / 20.0);
+}
 
 // Our own generator, so that every machine renders the same clip from the same description.
 class Rng {
-public:
+  public:
     explicit Rng(std::uint64_t seed);
     std::uint64_t next();
     double uniform() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }  // [0, 1)
     double bipolar() { return 2.0 * uniform() - 1.0; }                                           // [-1, 1)
 
-private:
+  private:
     std::uint64_t state;
 };
 
@@ -31,7 +33,7 @@ std::uint64_t mixSeed(std::uint64_t a, std::uint64_t b);
 
 // A ParamSpec made concrete for one layer instance; read with increasing times.
 class Param {
-public:
+  public:
     Param() = default;
     Param(const ParamSpec& spec, double noteHz, double layerEnd, double scale);
     double at(double t);
@@ -39,7 +41,7 @@ public:
     double maximum() const;
     double minimum() const;
 
-private:
+  private:
     std::vector<std::pair<double, double>> points;
     bool exponential = true;
     std::size_t cursor = 0;
@@ -47,11 +49,12 @@ private:
 
 // Smooth random wobble in [-1, 1] with about `rate` new targets a second.
 class SmoothRandom {
-public:
-    SmoothRandom(std::uint64_t seed, double rate) : rng(seed), step(rate / kSampleRate), from(rng.bipolar()), to(rng.bipolar()) {}
+  public:
+    SmoothRandom(std::uint64_t seed, double rate)
+        : rng(seed), step(rate / kSampleRate), from(rng.bipolar()), to(rng.bipolar()) {}
     double next();
 
-private:
+  private:
     Rng rng;
     double step;
     double phase = 0.0;
@@ -59,11 +62,11 @@ private:
 };
 
 class NoiseSource {
-public:
+  public:
     NoiseSource(std::uint64_t seed, NoiseColour colour) : rng(seed), colour(colour) {}
     double next();
 
-private:
+  private:
     Rng rng;
     NoiseColour colour;
     double b0 = 0.0, b1 = 0.0, b2 = 0.0;
@@ -71,11 +74,11 @@ private:
 
 // State-variable filter (trapezoidal), stable under fast cutoff sweeps. The band-pass has unit peak gain.
 class Svf {
-public:
+  public:
     void set(FilterType type, double cutoff, double q);
     double process(double x);
 
-private:
+  private:
     FilterType type = FilterType::Lowpass;
     double k = 1.0, a1 = 0.0, a2 = 0.0, a3 = 0.0;
     double ic1 = 0.0, ic2 = 0.0;
@@ -84,12 +87,12 @@ private:
 // Schroeder-style room: parallel damped combs into series all-passes; the right channel's delays are
 // a little longer for width.
 class Reverb {
-public:
+  public:
     Reverb(const ReverbSpec& spec, bool stereo);
     void process(const std::vector<float>& in, std::vector<float>& left, std::vector<float>& right);
     double tailSeconds() const;
 
-private:
+  private:
     struct Comb {
         std::vector<float> buffer;
         std::size_t index = 0;
@@ -108,7 +111,7 @@ private:
 
 // Removes the slow drift brown noise and asymmetric sounds leave behind.
 class DcBlocker {
-public:
+  public:
     double process(double x) {
         double y = x - previousIn + 0.9986 * previousOut;
         previousIn = x;
@@ -116,7 +119,7 @@ public:
         return y;
     }
 
-private:
+  private:
     double previousIn = 0.0, previousOut = 0.0;
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <optional>
 #include <sstream>
 
@@ -27,6 +26,8 @@ bool usesNote(const LayerSpec& layer) {
     if (usesNote(layer.freq)) return true;
     for (const auto& filter : layer.filters)
         if (usesNote(filter.cutoff)) return true;
+    for (const auto& band : layer.bands)
+        if (band.freq.perNote) return true;
     return false;
 }
 
@@ -44,13 +45,14 @@ double layerEnd(const LayerSpec& layer, std::optional<double> gate) {
         end = std::min(end, layer.attack + longest * kTailFactor);
     }
     if (!std::isfinite(end))
-        throw DescriptionError(layer.line, "layer never ends: give it 'dur', 'decay' or an 'env' ending at 0");
+        throw DescriptionError(layer.line,
+                               "layer never ends: give it 'dur', 'decay' or an 'env' ending at 0");
     return end;
 }
 
 // Amplitude envelope before modulation: attack, hold, decay towards sustain, release after the gate.
 class Envelope {
-public:
+  public:
     Envelope(const LayerSpec& layer, std::optional<double> gate)
         : layer(layer), gate(gate), release(layer.release.value_or(kDefaultRelease)) {
         if (gate) gateLevel = shaped(*gate);
@@ -61,7 +63,7 @@ public:
         return shaped(t);
     }
 
-private:
+  private:
     double shaped(double t) const {
         double level = 1.0;
         if (layer.attack > 0.0 && t < layer.attack) level = t / layer.attack;
@@ -102,7 +104,9 @@ double polyBlep(double phase, double dt) {
     return 0.0;
 }
 
-double wrapPhase(double phase) { return phase - std::floor(phase); }
+double wrapPhase(double phase) {
+    return phase - std::floor(phase);
+}
 
 // Cubic (Hermite) read between samples of a circular buffer whose size is a power of two.
 double readFractional(const std::vector<double>& buffer, double position) {
@@ -110,7 +114,8 @@ double readFractional(const std::vector<double>& buffer, double position) {
     double whole = std::floor(position);
     double x = position - whole;
     std::size_t i = static_cast<std::size_t>(static_cast<long long>(whole) & static_cast<long long>(mask));
-    double ym1 = buffer[(i - 1) & mask], y0 = buffer[i], y1 = buffer[(i + 1) & mask], y2 = buffer[(i + 2) & mask];
+    double ym1 = buffer[(i - 1) & mask], y0 = buffer[i], y1 = buffer[(i + 1) & mask],
+           y2 = buffer[(i + 2) & mask];
     double c1 = 0.5 * (y1 - ym1);
     double c2 = ym1 - 2.5 * y0 + 2.0 * y1 - 0.5 * y2;
     double c3 = 0.5 * (y2 - ym1) + 1.5 * (y0 - y1);
@@ -118,11 +123,12 @@ double readFractional(const std::vector<double>& buffer, double position) {
 }
 
 // One sounding of a layer: a note of an instrument, or one copy of an effect's layer.
-std::vector<float> renderLayer(const LayerSpec& layer, double noteHz, std::optional<double> gate, double freqScale,
-                               std::uint64_t seed) {
+std::vector<float> renderLayer(const LayerSpec& layer, double noteHz, std::optional<double> gate,
+                               double freqScale, std::uint64_t seed) {
     if (layer.source == Source::None)
-        throw DescriptionError(layer.line, "layer has no source (sine, triangle, square, saw, noise, pluck, fm, "
-                                           "partials or impulses)");
+        throw DescriptionError(layer.line,
+                               "layer has no source (sine, triangle, square, saw, noise, pluck, fm, "
+                               "partials or impulses)");
     const double end = layerEnd(layer, gate);
     const std::size_t count = static_cast<std::size_t>(std::ceil(end * kSampleRate)) + 1;
     std::vector<float> out(count);
@@ -177,7 +183,8 @@ std::vector<float> renderLayer(const LayerSpec& layer, double noteHz, std::optio
                 double hz = pitchAt(t);
                 double index = layer.fmIndex;
                 if (layer.fmIndexDecay) index *= std::exp(-kDecay60 * t / *layer.fmIndexDecay);
-                out[i] = static_cast<float>(std::sin(2.0 * kPi * carrier + index * std::sin(2.0 * kPi * modulator)));
+                out[i] = static_cast<float>(
+                    std::sin(2.0 * kPi * carrier + index * std::sin(2.0 * kPi * modulator)));
                 carrier = wrapPhase(carrier + hz * dt);
                 modulator = wrapPhase(modulator + hz * layer.fmRatio * dt);
             }
@@ -211,8 +218,10 @@ std::vector<float> renderLayer(const LayerSpec& layer, double noteHz, std::optio
             for (std::size_t i = 0; i < count; ++i) {
                 untilNext -= dt;
                 if (untilNext <= 0.0) {
-                    out[i] = static_cast<float>(1.0 - layer.vary * rng.uniform());
                     double rate = std::max(pitchAt(i * dt), 1e-3);
+                    // As loud on average as white noise, whatever the rate, so layers mix alike.
+                    out[i] = static_cast<float>((1.0 - layer.vary * rng.uniform()) *
+                                                std::sqrt(kSampleRate / (3.0 * rate)));
                     untilNext += std::max(dt, (1.0 + layer.jitter * rng.bipolar()) / rate);
                 }
             }
@@ -238,7 +247,8 @@ std::vector<float> renderLayer(const LayerSpec& layer, double noteHz, std::optio
             std::size_t pickOffset = static_cast<std::size_t>(layer.pick * burst);
             std::vector<double> picked(burst);
             for (std::size_t i = 0; i < burst; ++i)
-                picked[i] = excitation[i] - mean - (pickOffset > 0 && i >= pickOffset ? excitation[i - pickOffset] - mean : 0.0);
+                picked[i] = excitation[i] - mean -
+                            (pickOffset > 0 && i >= pickOffset ? excitation[i - pickOffset] - mean : 0.0);
             double previous = 0.0;
             std::size_t write = 0;
             for (std::size_t i = 0; i < count; ++i) {
@@ -270,6 +280,17 @@ std::vector<float> renderLayer(const LayerSpec& layer, double noteHz, std::optio
         }
     }
 
+    if (!layer.bands.empty()) {
+        std::vector<float> dry = out;
+        std::fill(out.begin(), out.end(), 0.0f);
+        for (const auto& band : layer.bands) {
+            Svf filter;
+            filter.set(FilterType::Bandpass, band.freq.resolve(noteHz) * freqScale, band.q);
+            for (std::size_t i = 0; i < count; ++i)
+                out[i] += static_cast<float>(band.gain * filter.process(dry[i]));
+        }
+    }
+
     if (layer.driveDb > 0.0) {
         double drive = dbToGain(layer.driveDb), norm = 1.0 / std::tanh(drive);
         for (auto& sample : out) sample = static_cast<float>(std::tanh(drive * sample) * norm);
@@ -289,15 +310,13 @@ std::vector<float> renderLayer(const LayerSpec& layer, double noteHz, std::optio
     return out;
 }
 
-// Dry channels and the reverb send, growing as sounds are placed; index 0 is at -preroll seconds.
+// Dry channels and the reverb send, growing as sounds are placed.
 class Mixer {
-public:
-    Mixer(bool stereo, double preroll) : stereo(stereo), preroll(preroll) {}
+  public:
+    explicit Mixer(bool stereo) : stereo(stereo) {}
 
     void add(const std::vector<float>& sound, double start, double gain, double pan, double send) {
-        long long first = std::llround((start + preroll) * kSampleRate);
-        if (first < 0) first = 0;
-        std::size_t offset = static_cast<std::size_t>(first);
+        std::size_t offset = static_cast<std::size_t>(std::llround(std::max(start, 0.0) * kSampleRate));
         reserve(offset + sound.size());
         double angle = (std::clamp(pan, -1.0, 1.0) + 1.0) * kPi / 4.0;  // equal power
         float left = static_cast<float>(gain * (stereo ? std::cos(angle) : 1.0));
@@ -319,7 +338,6 @@ public:
     std::size_t size() const { return sends.size(); }
 
     bool stereo;
-    double preroll;
     std::vector<float> dry[2];
     std::vector<float> sends;
 };
@@ -328,18 +346,26 @@ struct Placement {
     double gainDb = 0.0, pan = 0.0, send = 1.0, velocity = 1.0;
 };
 
-// Places a layer and its repeats, each repeat a little different when asked.
+std::uint64_t repeatSeed(const LayerSpec& layer) {
+    std::uint64_t seed = static_cast<std::uint64_t>(layer.repeat);
+    for (double value : {layer.every, layer.repeatJitter, layer.accel, layer.at})
+        seed = mixSeed(seed, static_cast<std::uint64_t>(std::llround(value * 1e6)));
+    return seed;
+}
+
+// Places a layer and its repeats, each repeat a little different when asked. Layers with the same
+// repeat line get the same timing and variation, so a clank and its noise burst stay together.
 void placeLayer(const LayerSpec& layer, double noteHz, double start, std::optional<double> gate,
-                const Placement& placement, std::uint64_t seed, Mixer& mixer) {
-    Rng rng(mixSeed(seed, 99));
+                const Placement& placement, std::uint64_t seed, std::uint64_t timingSeed, Mixer& mixer) {
+    Rng rng(mixSeed(timingSeed, repeatSeed(layer)));
     double time = start + layer.at;
     double interval = layer.every;
     for (int copy = 0; copy < layer.repeat; ++copy) {
-        double scale = 1.0, varyDb = 0.0;
+        double scale = std::pow(2.0, layer.climbCents * copy / 1200.0), varyDb = 0.0;
         if (copy > 0) {
             time += interval * (1.0 + layer.repeatJitter * rng.bipolar());
             interval *= layer.accel;
-            scale = std::pow(2.0, layer.detuneCents * rng.bipolar() / 1200.0);
+            scale *= std::pow(2.0, layer.detuneCents * rng.bipolar() / 1200.0);
             varyDb = -layer.varyDb * rng.uniform();
         }
         std::vector<float> sound =
@@ -365,7 +391,8 @@ void placeTracks(const Clip& clip, std::uint64_t seed, Mixer& mixer) {
             const PatternSpec* pattern = nullptr;
             for (const auto& candidate : track.patterns)
                 if (candidate.name == name) pattern = &candidate;
-            if (!pattern) throw DescriptionError(track.playLine, "no pattern named '" + name + "' in this track");
+            if (!pattern)
+                throw DescriptionError(track.playLine, "no pattern named '" + name + "' in this track");
             steps.insert(steps.end(), pattern->steps.begin(), pattern->steps.end());
         }
         double beats = steps.size() * track.step;
@@ -384,15 +411,17 @@ void placeTracks(const Clip& clip, std::uint64_t seed, Mixer& mixer) {
             if (step.kind != Step::Kind::Notes) continue;
             std::size_t held = 1;
             while (i + held < steps.size() && steps[i + held].kind == Step::Kind::Tie) ++held;
-            double start = i * track.step * beat + track.humanize * timing.bipolar();
-            if (!clip.loop) start = std::max(start, 0.0);
+            // Players lag a little, never rush: a note is up to `humanize` late, never early, so the
+            // first notes of a loop never reach back over its seam.
+            double start = i * track.step * beat + track.humanize * timing.uniform();
             double gate = held * track.step * beat * track.legato;
             Placement placement{track.gainDb, track.pan, track.send, step.velocity};
             for (double hz : step.notesHz) {
                 ++noteCount;
+                std::uint64_t noteSeed = mixSeed(seed, noteCount + 1000000);
                 for (std::size_t l = 0; l < instrument->layers.size(); ++l)
-                    placeLayer(instrument->layers[l], hz, start, gate, placement,
-                               mixSeed(seed, noteCount * 64 + l + 1000000), mixer);
+                    placeLayer(instrument->layers[l], hz, start, gate, placement, mixSeed(noteSeed, l),
+                               noteSeed, mixer);
             }
         }
     }
@@ -412,21 +441,58 @@ double echoTail(const EchoSpec& spec) {
     return spec.time * (repeats + 1.0);
 }
 
+// Brings peaks down by up to `db` so the body of a sound can be made louder: the gain is planned
+// ahead of each peak (so none gets through), ramped in over the look-ahead and let go slowly.
+void limit(std::vector<std::vector<float>>& channels, double db) {
+    const std::size_t frames = channels[0].size();
+    float peak = 0.0f;
+    for (const auto& channel : channels)
+        for (float sample : channel) peak = std::max(peak, std::abs(sample));
+    if (peak <= 0.0f || db <= 0.0) return;
+    const double threshold = peak * dbToGain(-db);
+    const std::size_t ahead = kSampleRate / 500;  // 2 ms
+    const double letGo = 1.0 - std::exp(-1.0 / (0.06 * kSampleRate));
+
+    std::vector<double> needed(frames, 1.0);
+    for (const auto& channel : channels)
+        for (std::size_t i = 0; i < frames; ++i)
+            if (std::abs(channel[i]) > threshold)
+                needed[i] = std::min(needed[i], threshold / std::abs(channel[i]));
+    // Lowest gain needed over the coming look-ahead, averaged over the last one: a ramp that has
+    // reached each peak's gain by the time the peak arrives.
+    std::vector<double> lowest(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        double value = 1.0;
+        for (std::size_t j = i; j < std::min(frames, i + ahead + 1); ++j) value = std::min(value, needed[j]);
+        lowest[i] = value;
+    }
+    double sum = 0.0, gain = 1.0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        sum += lowest[i];
+        if (i > ahead) sum -= lowest[i - ahead - 1];
+        double ramp = (sum + (i < ahead ? static_cast<double>(ahead - i) : 0.0)) / (ahead + 1);
+        gain = std::min(ramp, gain + (1.0 - gain) * letGo);
+        for (auto& channel : channels) channel[i] = static_cast<float>(channel[i] * gain);
+    }
+}
+
 }  // namespace
 
 Rendered renderClip(const Clip& clip, std::uint64_t seed) {
     if (clip.loop && !clip.bars && !clip.length) throw DescriptionError(0, "a loop needs 'bars' or 'length'");
-    if (clip.layers.empty() && clip.tracks.empty()) throw DescriptionError(0, "nothing to play: no layers or tracks");
-    // A loop renders from a second before its start so that early (humanised) notes can wrap to its end.
-    Mixer mixer(clip.stereo, clip.loop ? 1.0 : 0.0);
+    if (clip.layers.empty() && clip.tracks.empty())
+        throw DescriptionError(0, "nothing to play: no layers or tracks");
+    Mixer mixer(clip.stereo);
     for (std::size_t i = 0; i < clip.layers.size(); ++i) {
         const LayerSpec& layer = clip.layers[i];
-        if (usesNote(layer)) throw DescriptionError(layer.line, "'note' is only known in an instrument's layers");
-        placeLayer(layer, 440.0, 0.0, std::nullopt, Placement{}, mixSeed(seed, i), mixer);
+        if (usesNote(layer))
+            throw DescriptionError(layer.line, "'note' is only known in an instrument's layers");
+        placeLayer(layer, 440.0, 0.0, std::nullopt, Placement{}, mixSeed(seed, i), seed, mixer);
     }
     placeTracks(clip, seed, mixer);
 
-    double tail = (clip.reverb.enabled ? Reverb(clip.reverb, clip.stereo).tailSeconds() : 0.0) + echoTail(clip.echo);
+    double tail =
+        (clip.reverb.enabled ? Reverb(clip.reverb, clip.stereo).tailSeconds() : 0.0) + echoTail(clip.echo);
     mixer.reserve(mixer.size() + static_cast<std::size_t>(tail * kSampleRate));
     const int channels = clip.stereo ? 2 : 1;
     if (clip.echo.enabled) {
@@ -444,26 +510,24 @@ Rendered renderClip(const Clip& clip, std::uint64_t seed) {
 
     std::vector<std::vector<float>> out(channels);
     if (clip.loop) {
-        // Everything past the end (and before the start) wraps around, so the end runs into the start
+        // Everything past the end wraps around onto the start, so the end runs into the start
         // as if the loop had been playing forever.
         double seconds = clip.length ? *clip.length : *clip.bars * clip.meter * 60.0 / clip.tempo;
         std::size_t length = static_cast<std::size_t>(std::llround(seconds * kSampleRate));
-        std::size_t offset = static_cast<std::size_t>(std::llround(mixer.preroll * kSampleRate));
         for (int c = 0; c < channels; ++c) {
             out[c].assign(length, 0.0f);
-            for (std::size_t i = 0; i < mixer.dry[c].size(); ++i)
-                out[c][(i + length * 8 - offset) % length] += mixer.dry[c][i];
+            for (std::size_t i = 0; i < mixer.dry[c].size(); ++i) out[c][i % length] += mixer.dry[c][i];
         }
     } else {
         std::size_t length = mixer.size();
         if (clip.length) {
             length = static_cast<std::size_t>(std::llround(*clip.length * kSampleRate));
         } else {
-            // Trim what has died away to 70 dB below the peak.
+            // Trim what has died away to 60 dB below the peak.
             float peak = 0.0f;
             for (int c = 0; c < channels; ++c)
                 for (float sample : mixer.dry[c]) peak = std::max(peak, std::abs(sample));
-            float floor = peak * static_cast<float>(dbToGain(-70.0));
+            float floor = peak * static_cast<float>(dbToGain(-60.0));
             std::size_t last = 0;
             for (int c = 0; c < channels; ++c)
                 for (std::size_t i = 0; i < mixer.dry[c].size(); ++i)
@@ -477,6 +541,8 @@ Rendered renderClip(const Clip& clip, std::uint64_t seed) {
             for (std::size_t i = 0; i < fade; ++i) out[c][length - 1 - i] *= static_cast<float>(i) / fade;
         }
     }
+
+    limit(out, clip.limitDb);
 
     double peak = 0.0, sum = 0.0;
     std::size_t frames = out[0].size();

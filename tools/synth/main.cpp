@@ -1,7 +1,6 @@
 // escape-synth: renders one clip description (.synth) to a 16-bit PCM WAV file.
 //   escape-synth [-v] DESCRIPTION.synth OUTPUT.wav
 //   escape-synth --check DESCRIPTION.synth      renders without writing, to find mistakes
-#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -38,10 +37,14 @@ int main(int argc, char** argv) {
     bool verbose = false, check = false;
     std::vector<std::string> files;
     for (const auto& arg : args) {
-        if (arg == "-v") verbose = true;
-        else if (arg == "--check") check = true;
-        else if (!arg.empty() && arg[0] == '-') return usage();
-        else files.push_back(arg);
+        if (arg == "-v")
+            verbose = true;
+        else if (arg == "--check")
+            check = true;
+        else if (!arg.empty() && arg[0] == '-')
+            return usage();
+        else
+            files.push_back(arg);
     }
     if (files.size() != (check ? 1u : 2u)) return usage();
 
@@ -57,7 +60,8 @@ int main(int argc, char** argv) {
     try {
         synth::Clip clip = synth::parseClip(text.str());
         synth::Rendered rendered = synth::renderClip(clip, synth::mixSeed(nameSeed(input), clip.seed));
-        double seconds = static_cast<double>(rendered.samples.size()) / rendered.channels / synth::kSampleRate;
+        double seconds =
+            static_cast<double>(rendered.samples.size()) / rendered.channels / synth::kSampleRate;
         if (!check) {
             std::filesystem::path output(files[1]);
             if (output.has_parent_path()) std::filesystem::create_directories(output.parent_path());

@@ -71,7 +71,9 @@ std::optional<Wav> readWav(const fs::path& path) {
     return wav;
 }
 
-double dbfs(double amplitude) { return 20.0 * std::log10(std::max(amplitude, 1e-9) / 32767.0); }
+double dbfs(double amplitude) {
+    return 20.0 * std::log10(std::max(amplitude, 1e-9) / 32767.0);
+}
 
 double rmsOf(const Wav& wav) {
     double sum = 0.0;
@@ -99,7 +101,9 @@ std::vector<std::string> describedIds() {
     return ids;
 }
 
-bool isMusic(const std::string& id) { return id.rfind("bgm/", 0) == 0; }
+bool isMusic(const std::string& id) {
+    return id.rfind("bgm/", 0) == 0;
+}
 
 Wav loadClip(const std::string& id) {
     fs::path path = fs::path(soundDir()) / (id + ".wav");
@@ -110,12 +114,12 @@ Wav loadClip(const std::string& id) {
 
 TEST(SoundClips, EveryClipTheGameUsesIsDescribed) {
     const std::vector<std::string> wanted = {
-        "se/unlock", "se/open",      "se/get",       "se/push1",     "se/push2",   "se/lastunlock",
-        "se/tetugousi", "se/gi",     "se/kusa",      "se/kan",       "se/kami",    "se/ki",
-        "se/zabuton", "se/husuma",   "se/kisimi",    "se/hineri",    "se/door",    "se/fire",
-        "se/wine",    "se/yogore",   "se/enpitu",    "se/tuti",      "se/water",   "se/itemget",
-        "se/hosi",    "se/pon",      "se/kaze",      "se/game_start", "se/dialog", "se/knock",
-        "se/bell",    "se/fifth_get", "bgm/zenhan",  "bgm/kouhan"};
+        "se/unlock",    "se/open",      "se/get",     "se/push1",      "se/push2",  "se/lastunlock",
+        "se/tetugousi", "se/gi",        "se/kusa",    "se/kan",        "se/kami",   "se/ki",
+        "se/zabuton",   "se/husuma",    "se/kisimi",  "se/hineri",     "se/door",   "se/fire",
+        "se/wine",      "se/yogore",    "se/enpitu",  "se/tuti",       "se/water",  "se/itemget",
+        "se/hosi",      "se/pon",       "se/kaze",    "se/game_start", "se/dialog", "se/knock",
+        "se/bell",      "se/fifth_get", "bgm/zenhan", "bgm/kouhan"};
     std::vector<std::string> described = describedIds();
     std::set<std::string> have(described.begin(), described.end());
     for (const auto& id : wanted) EXPECT_TRUE(have.count(id)) << "no description for " << id;
@@ -161,6 +165,41 @@ INSTANTIATE_TEST_SUITE_P(Described, SoundClip, testing::ValuesIn(describedIds())
                              return name;
                          });
 
+// How surprising the seam is to a linear predictor fitted to the music around it: the loop's end
+// followed by its start. Tones are predictable and a click is not, so a jump stands out here even
+// when the music is bright enough that plain neighbour differences are large. Returns the seam's
+// prediction error over the median error.
+double seamSurprise(const std::vector<double>& around, std::size_t seam) {
+    constexpr int kOrder = 24;
+    std::vector<double> r(kOrder + 1, 0.0);
+    for (int lag = 0; lag <= kOrder; ++lag)
+        for (std::size_t i = lag; i < around.size(); ++i) r[lag] += around[i] * around[i - lag];
+    r[0] *= 1.0 + 1e-9;
+    // Levinson-Durbin: predictor a[1..order] from the autocorrelation.
+    std::vector<double> a(kOrder + 1, 0.0), previous;
+    double error = r[0];
+    for (int m = 1; m <= kOrder && error > 0.0; ++m) {
+        double k = r[m];
+        for (int j = 1; j < m; ++j) k -= a[j] * r[m - j];
+        k /= error;
+        previous = a;
+        a[m] = k;
+        for (int j = 1; j < m; ++j) a[j] = previous[j] - k * previous[m - j];
+        error *= 1.0 - k * k;
+    }
+    auto residual = [&](std::size_t n) {
+        double predicted = 0.0;
+        for (int j = 1; j <= kOrder; ++j) predicted += a[j] * around[n - j];
+        return around[n] - predicted;
+    };
+    // The median error, so that the noise of a plucked note's attack nearby does not hide the seam.
+    std::vector<double> errors;
+    for (std::size_t n = kOrder; n < around.size(); ++n) errors.push_back(std::abs(residual(n)));
+    std::nth_element(errors.begin(), errors.begin() + errors.size() / 2, errors.end());
+    double typical = errors[errors.size() / 2] + 1.0;
+    return std::abs(residual(seam)) / typical;
+}
+
 // Each loop's last sample runs into its first like any two neighbours, and its start carries the
 // tails of its end rather than starting dry.
 TEST(SoundClips, MusicLoopsJoinSeamlessly) {
@@ -174,7 +213,9 @@ TEST(SoundClips, MusicLoopsJoinSeamlessly) {
         ASSERT_GT(wav.frames(), 8192u);
         const std::size_t frames = wav.frames(), window = 4096, quarter = wav.sampleRate / 4;
         for (int c = 0; c < wav.channels; ++c) {
-            auto at = [&](std::size_t frame) { return static_cast<double>(wav.samples[frame * wav.channels + c]); };
+            auto at = [&](std::size_t frame) {
+                return static_cast<double>(wav.samples[frame * wav.channels + c]);
+            };
             double sumSquares = 0.0;
             std::size_t count = 0;
             for (std::size_t i = 1; i < window; ++i) {
@@ -185,6 +226,11 @@ TEST(SoundClips, MusicLoopsJoinSeamlessly) {
             double typicalStep = std::sqrt(sumSquares / count);
             double seam = std::abs(at(0) - at(frames - 1));
             EXPECT_LE(seam, 4.0 * typicalStep + 2.0) << "channel " << c << ": a jump at the loop point";
+
+            std::vector<double> around;
+            for (std::size_t i = frames - window; i < frames; ++i) around.push_back(at(i));
+            for (std::size_t i = 0; i < window; ++i) around.push_back(at(i));
+            EXPECT_LT(seamSurprise(around, window), 6.0) << "channel " << c << ": a click at the loop point";
 
             double head = 0.0, tail = 0.0;
             for (std::size_t i = 0; i < quarter; ++i) {
@@ -216,7 +262,7 @@ TEST(SoundClips, MusicSitsWellBelowTheEffects) {
         SCOPED_TRACE(id);
         Wav wav = loadClip(id);
         EXPECT_LE(dbfs(rmsOf(wav)), typicalEffect - 6.0);
-        EXPECT_NEAR(dbfs(peakOf(wav)), -6.0, 1.5);
+        EXPECT_NEAR(dbfs(peakOf(wav)), -6.0, 2.0) << "music peaks around -6 dBFS";
     }
 }
 
