@@ -1,1 +1,116 @@
-int main() { return 0; }
+// The game: a window on the desktop, the full screen on a phone.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/common/AppSetup.h"
+#include "platform/Ads.h"
+#include "platform/Runtime.h"
+#include "platform/SaveStore.h"
+#include "platform/SceneLoader.h"
+#include "platform/sdl/MixerAudio.h"
+#include "platform/sdl/SdlServices.h"
+#include "platform/sdl/Window.h"
+#if __has_include("platform/SqliteStore.h")
+#include "platform/SqliteStore.h"
+#define ESCAPE_HAVE_SQLITE_STORE 1
+#endif
+
+namespace {
+
+void usage(std::FILE* to) {
+    std::fprintf(to,
+                 "usage: escape [--screenshot FILE [--frames N]]\n"
+                 "  --screenshot FILE  write the frame drawn after N frames (default 30) as PNG and quit\n"
+                 "  --frames N         frames to run before the screenshot\n"
+                 "  --help             this text\n"
+                 "Environment: ESCAPE_CONTENT_DIR, ESCAPE_ASSET_DIR override the built-in folders.\n");
+}
+
+// The durable store in the per-user data folder; a volatile one when there is no such folder.
+std::unique_ptr<platform::SaveStore> openStore(platform::DeviceLog& log) {
+    char* pref = SDL_GetPrefPath("studio", "escape");
+    if (!pref) {
+        log.write(std::string("no folder for saved games, progress will not be kept: ") + SDL_GetError());
+        return std::make_unique<platform::MemoryStore>();
+    }
+    const std::string path = std::string(pref) + "store.db";
+    SDL_free(pref);
+#ifdef ESCAPE_HAVE_SQLITE_STORE
+    return std::make_unique<platform::SqliteStore>(path, log);
+#else
+    log.write("this build keeps no saved games (" + path + " unused)");
+    return std::make_unique<platform::MemoryStore>();
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::sdl::LoopOptions loop;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return 0;
+        }
+        if (arg == "--screenshot" && i + 1 < argc) {
+            loop.screenshotPath = argv[++i];
+        } else if (arg == "--frames" && i + 1 < argc) {
+            loop.screenshotFrames = std::atoi(argv[++i]);
+            if (loop.screenshotFrames < 1) {
+                std::fprintf(stderr, "escape: --frames needs a positive number\n");
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "escape: unknown argument %s\n", arg.c_str());
+            usage(stderr);
+            return 2;
+        }
+    }
+
+    const app::AppPaths paths = app::defaultPaths();
+    platform::ClassRegistry registry;
+    app::registerAllClasses(registry);
+    platform::SceneLoader loader(registry, paths.contentDir + "/scenes", paths.assetDir);
+    loader.requirePictures = true;
+    // The engine's demo scene is shown until the game's own scenes exist.
+    const std::filesystem::path demo =
+        std::filesystem::path(ESCAPE_CONTENT_DIR).parent_path() / "tests" / "fixtures" / "demo";
+    loader.extraSceneDirs = {demo.lexically_normal().string()};
+
+    platform::sdl::SdlLog log;
+    const std::unique_ptr<platform::SaveStore> store = openStore(log);
+    platform::sdl::MixerAudio audio(paths.assetDir, log);
+    platform::HouseAdNetwork ads;
+    platform::sdl::SdlUrlOpener urls(app::allowedUrls(), log);
+    platform::Services services{store.get(), &audio, &log, &ads, &urls};
+    platform::Runtime runtime(loader.source(), services);
+
+    const std::string first = app::firstScene(paths);
+    if (!runtime.loadScene(first)) {
+        std::fprintf(stderr, "escape: cannot load the scene %s\n", first.c_str());
+        for (const std::string& e : runtime.errors()) std::fprintf(stderr, "%s\n", e.c_str());
+        return 1;
+    }
+
+    platform::sdl::WindowSettings settings;
+    settings.title = "escape";
+    settings.render.canvasWidth = app::kCanvasWidth;
+    settings.render.canvasHeight = app::kCanvasHeight;
+    settings.render.assetDir = paths.assetDir;
+    settings.render.fontFile = paths.fontFile;
+    std::string error;
+    const std::unique_ptr<platform::sdl::Window> window = platform::sdl::Window::open(settings, log, error);
+    if (!window) {
+        std::fprintf(stderr, "escape: %s\n", error.c_str());
+        return 1;
+    }
+    const int status = platform::sdl::runFrameLoop(*window, runtime, *store, &ads, log, loop);
+    store->commit();
+    return status;
+}

@@ -1,9 +1,9 @@
-#include "platform/TextLayout.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/TextLayout.h"
 
 namespace {
 
@@ -56,7 +56,12 @@ const Case kCases[] = {
     {"carriage return before newline is dropped", "a\r\nb", 10, {"a", "b"}},
     {"no width limit", "the quick brown fox", 0, {"the quick brown fox"}},
     {"run longer than a line is cut as a last resort", "「「「あ", 2, {"「「", "「あ"}},
-    {"malformed bytes are kept", "a\xff" "b", 10, {"a\xff" "b"}},
+    {"malformed bytes are kept",
+     "a\xff"
+     "b",
+     10,
+     {"a\xff"
+      "b"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BreakLines, ::testing::ValuesIn(kCases));

@@ -1,0 +1,115 @@
+#pragma once
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstddef>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/Ads.h"
+#include "platform/DeviceLog.h"
+#include "platform/Runtime.h"
+#include "platform/sdl/Screenshot.h"
+
+namespace platform::sdl {
+
+// Textures by key, bounded by their decoded size: the least recently used go first. The entry just
+// added is never evicted, so a single picture larger than the budget still draws.
+class TextureCache {
+  public:
+    explicit TextureCache(std::size_t budgetBytes) : budget(budgetBytes) {}
+    ~TextureCache() { clear(); }
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        std::size_t bytes = 0;
+    };
+    // Null when absent; a hit becomes the most recently used.
+    const Entry* find(const std::string& key);
+    bool contains(const std::string& key) const { return entries.count(key) > 0; }
+    // Takes ownership of the texture.
+    const Entry& insert(const std::string& key, SDL_Texture* texture);
+    void setBudget(std::size_t bytes);
+    void clear();
+    std::size_t bytes() const { return total; }
+    std::size_t size() const { return entries.size(); }
+
+  private:
+    void evict();
+    struct Slot {
+        Entry entry;
+        std::list<std::string>::iterator use;
+    };
+    std::size_t budget;
+    std::size_t total = 0;
+    std::list<std::string> order;  // most recently used first
+    std::unordered_map<std::string, Slot> entries;
+};
+
+// Draws runtime frames into an SDL renderer: the canvas is scaled to the output keeping its aspect,
+// centred, with black bars. Pictures (<assetDir>/art/<sprite>.png) are decoded on first use into a
+// bounded cache; a missing or undecodable picture draws as a magenta rectangle and is logged once.
+// Text is wrapped by our line-breaking rules and drawn with the font at the output's pixel size; a
+// font that cannot be opened is logged once and its text is not drawn.
+class Renderer {
+  public:
+    static constexpr std::size_t kDefaultPictureBudget = std::size_t{256} << 20;
+    static constexpr std::size_t kTextBudget = std::size_t{32} << 20;
+
+    // Uses the canvas size, asset folder and font of the settings (the output decides the scale).
+    Renderer(SDL_Renderer* target, RenderSettings settings, DeviceLog& log);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Clears the whole output to black and draws every visible object, then the ad network's banner
+    // and full-screen ad when given. Does not present.
+    void draw(const Runtime& runtime, const HouseAdNetwork* ads = nullptr);
+
+    // Decodes a picture ahead of its first use, so a view change does not stall a frame.
+    void prefetch(std::string_view spriteId);
+    void setPictureBudget(std::size_t bytes) { pictures.setBudget(bytes); }
+    std::size_t pictureBytes() const { return pictures.bytes(); }
+    bool pictureCached(std::string_view spriteId) const { return pictures.contains(std::string(spriteId)); }
+
+    // Where the canvas lies in the output: its top-left corner in pixels and pixels per unit.
+    struct Letterbox {
+        float x = 0, y = 0, scale = 1;
+    };
+    Letterbox letterbox() const;  // for the output's current size
+    // An output pixel position as a canvas point (centre origin, y up).
+    Vec2 toCanvas(Vec2 pixel) const;
+
+  private:
+    struct Frame;
+    SDL_Texture* picture(std::string_view spriteId);
+    TTF_Font* font(int pixelSize);
+    const TextureCache::Entry* textTexture(const Text& text, float boxWidth, float scale);
+    void drawImage(const Frame& f, const Affine& m, Vec2 size, const Image& image);
+    void drawText(const Frame& f, const Affine& m, Vec2 size, const Text& text);
+    void drawQuad(const Frame& f, const Affine& m, float left, float top, float right, float bottom,
+                  SDL_Texture* texture, Color color);
+    void fillRect(const Frame& f, Rect r, Color color, double degrees = 0);
+    void label(const Frame& f, Rect box, const std::string& text, float fontSize, Color color,
+               TextAlign align = TextAlign::Center);
+    void drawBanner(const Frame& f);
+    void drawFullScreenAd(const Frame& f, const HouseAdNetwork::Overlay& ad);
+
+    SDL_Renderer* target;
+    RenderSettings settings;
+    DeviceLog& log;
+    TextureCache pictures{kDefaultPictureBudget};
+    TextureCache texts{kTextBudget};
+    std::set<std::string, std::less<>> missing;
+    std::map<int, TTF_Font*> fonts;
+    bool fontFailed = false;
+};
+
+}  // namespace platform::sdl

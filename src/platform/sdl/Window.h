@@ -1,0 +1,65 @@
+#pragma once
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/Ads.h"
+#include "platform/DeviceLog.h"
+#include "platform/Runtime.h"
+#include "platform/SaveStore.h"
+#include "platform/sdl/Renderer.h"
+
+namespace platform::sdl {
+
+struct WindowSettings {
+    std::string title;  // the window's caption on desktops
+    int width = 450;  // window points; the output may have more pixels on a HiDPI screen
+    int height = 855;
+    RenderSettings render;
+};
+
+// A resizable portrait window with its SDL renderer (accelerated with vsync where the system has
+// it, else software) and our Renderer drawing into it.
+class Window {
+  public:
+    // Null, with the reason in error, when SDL's video or a renderer cannot be started.
+    static std::unique_ptr<Window> open(const WindowSettings& settings, DeviceLog& log, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    Renderer& renderer() { return *drawer; }
+    SDL_Window* sdlWindow() const { return window; }
+    SDL_Renderer* sdlRenderer() const { return output; }
+    bool vsync() const { return hasVsync; }
+
+    // A point in window coordinates (mouse events) as a canvas point.
+    Vec2 windowToCanvas(float x, float y) const;
+    // A touch position (0..1 across the window) as a canvas point.
+    Vec2 touchToCanvas(float x, float y) const;
+    // Writes what has been drawn since the last present to a PNG file.
+    bool saveDrawn(const std::string& path, std::string& error) const;
+
+  private:
+    Window() = default;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* output = nullptr;
+    std::unique_ptr<Renderer> drawer;
+    bool hasVsync = false;
+};
+
+struct LoopOptions {
+    // When set, the frame drawn after this many frames is written there and the loop ends.
+    std::string screenshotPath;
+    int screenshotFrames = 30;
+};
+
+// Runs frames until the player quits: input becomes taps and key presses, the runtime steps with
+// the measured time, the frame is drawn and presented, and the store gets its commits (on focus
+// loss, going to the background, SIGTERM and quit). Returns the process exit status: 0 on a normal
+// quit, 1 when the runtime is left without a scene or the screenshot cannot be written.
+int runFrameLoop(Window& window, Runtime& runtime, SaveStore& store, const HouseAdNetwork* ads,
+                 DeviceLog& log, const LoopOptions& options = {});
+
+}  // namespace platform::sdl
