@@ -1,7 +1,10 @@
 #include "game/GameClasses.h"
+#include "game/inventory/ItemManager.h"
 
 namespace game {
 
-void registerInventoryClasses(platform::ClassRegistry& /*registry*/) {}
+void registerInventoryClasses(platform::ClassRegistry& registry) {
+    registry.add<ItemManager>();
+}
 
 }  // namespace game
