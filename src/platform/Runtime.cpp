@@ -212,6 +212,7 @@ std::vector<Runtime::Visible> Runtime::visibleObjects() const {
 }
 
 SceneObject* Runtime::hitTest(Vec2 p) const {
+    if (canvas && !canvas->contains(p)) return nullptr;
     const auto visible = visibleObjects();
     for (auto it = visible.rbegin(); it != visible.rend(); ++it) {
         SceneObject* o = it->object;

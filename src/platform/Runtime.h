@@ -78,6 +78,8 @@ public:
     void pressKey(char key);     // down during the next frame
     bool keyDown(char key) const { return keysThisFrame.count(key) > 0; }
     void setMultiTouch(bool on) { multiTouch = on; }
+    // The logical canvas (centre origin): taps outside it reach nothing, as no finger can land there.
+    void setCanvas(float width, float height) { canvas = Rect{0, 0, width, height}; }
     bool multiTouchEnabled() const { return multiTouch; }
     SceneObject* hitTest(Vec2 canvasPoint) const;
     // Every effectively shown object in drawing order, with its transform and clip.
@@ -159,6 +161,7 @@ private:
     std::vector<Vec2> taps;
     std::set<char> keysNext, keysThisFrame;
     bool multiTouch = true;
+    std::optional<Rect> canvas;
 };
 
 }  // namespace platform

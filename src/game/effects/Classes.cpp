@@ -1,7 +1,16 @@
 #include "game/GameClasses.h"
+#include "game/effects/Blink.h"
+#include "game/effects/IgnoreTouch.h"
+#include "game/effects/fadein.h"
+#include "game/effects/fadeout.h"
 
 namespace game {
 
-void registerEffectClasses(platform::ClassRegistry& /*registry*/) {}
+void registerEffectClasses(platform::ClassRegistry& registry) {
+    registry.add<Blink>();
+    registry.add<fadein>();
+    registry.add<fadeout>();
+    registry.add<IgnoreTouch>();
+}
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Behaviour.h"
@@ -16,8 +17,38 @@ class SOUND;
 // and of the second half, the world board, fades, navigation, lock openings and the ending.
 // Other controllers read and write its public integer flags directly.
 class MoveManager : public platform::Behaviour {
-public:
+  public:
     static platform::ClassInfo describe();
+    void onStart() override;
+    void onUpdate() override;
+
+    // --- progress state, save store and frame loop ---
+    void Load();
+    void Load_etc();
+    void Save();
+    void Save_etc();
+    void All();
+
+    // --- views ---
+    void Display();
+
+    // --- navigation ---
+    void PushButtonBack();
+    void PushButtonRight();
+    void PushButtonLeft();
+    void AAABack2();
+
+    // --- fades and transitions ---
+    void AAAFADEKURO_0();
+    void FADEKURO_1();
+    void AAAFADESIRO_0();
+    void FADESIRO_1();
+    void Fade_Display();
+    void AAASoraFade0();
+    void SoraFade1();
+    void AAAAAModori();
+    void ItemFade_0();
+    void ItemFade_1();
 
     // --- fields, in declaration order ---
     platform::SceneObject* FifthWaku_Go = nullptr;
@@ -36,10 +67,10 @@ public:
     platform::SceneObject* Hint_text = nullptr;
     std::int32_t Hint_text_In = 0;
     std::string wallNo;
-    std::int32_t t1open = 0, t2open = 0, t3open = 0, t4open = 0, t5open = 0, t6open = 0, t7open = 0, t8open = 0,
-                 t9open = 0, t10open = 0, t11open = 0, t12open = 0, t13open = 0, t14open = 0, t15open = 0,
-                 t16open = 0, t17open = 0, t18open = 0, t19open = 0, t20open = 0, t21open = 0, t22open = 0,
-                 t23open = 0, t24open = 0, t25open = 0;
+    std::int32_t t1open = 0, t2open = 0, t3open = 0, t4open = 0, t5open = 0, t6open = 0, t7open = 0,
+                 t8open = 0, t9open = 0, t10open = 0, t11open = 0, t12open = 0, t13open = 0, t14open = 0,
+                 t15open = 0, t16open = 0, t17open = 0, t18open = 0, t19open = 0, t20open = 0, t21open = 0,
+                 t22open = 0, t23open = 0, t24open = 0, t25open = 0;
     std::int32_t NoBack_In = 0;
     std::int32_t NoBack2_In = 0;
     std::int32_t kakure_In = 0;
@@ -54,17 +85,17 @@ public:
     ItemManager* ITEM = nullptr;
     game::SOUND* SOUND = nullptr;
 
-private:
+  private:
     std::int32_t Back2_In = 0;
 
-public:
+  public:
     platform::SceneObject* BGM_Zenhan = nullptr;
     platform::SceneObject* BGM_Kouhan = nullptr;
 
-private:
+  private:
     std::int32_t ExFlag_In = 0;
 
-public:
+  public:
     std::int32_t door = 0;
     platform::SceneObject* move = nullptr;
     platform::SceneObject* LeftRightBack = nullptr;
@@ -79,13 +110,13 @@ public:
     platform::SceneObject* Congratulation = nullptr;
     platform::SceneObject* No_Back = nullptr;
 
-private:
+  private:
     platform::SceneObject* Fade_Go = nullptr;
     platform::SceneObject* Fade2_Go = nullptr;
     platform::SceneObject* ItemFade_Go = nullptr;
     float FadeSpeed = 0.3f;
 
-public:
+  public:
     std::vector<platform::SceneObject*> LastStar = std::vector<platform::SceneObject*>(6, nullptr);
     platform::SceneObject* Husuma_Go = nullptr;
     platform::SceneObject* EndSiroFade_Go = nullptr;
@@ -97,25 +128,33 @@ public:
     platform::SceneObject* BGMOFF_Go = nullptr;
     std::vector<platform::SceneObject*> ShortPass_Go = std::vector<platform::SceneObject*>(3, nullptr);
 
-private:
+  private:
     std::vector<std::int32_t> ShortPassSpNo = std::vector<std::int32_t>(3, 0);
 
-public:
+  public:
     std::vector<std::string> ShortPass_Sp = std::vector<std::string>(10);
     std::int32_t Hint_or_Anser_In = 0;
     std::int32_t Kouryaku_Check_In = 0;
     std::int32_t Kouryaku_Page_In = 0;
 
-private:
+  private:
     std::int32_t BGMOFF_In = 0;
 
-public:
+  public:
     std::int32_t Short_In = 0;
     std::int32_t lock_In = 0;
 
-private:
+  private:
     std::int32_t Kurai_In = 0;
     bool PulsMinus = true;
+
+    // What the covered moment of a fade does besides changing the view.
+    void returnToHouse();
+    void arriveOnStage();
+    void showStageFrame();
+    // Calls one of this controller's named operations now, through the class's table (the ending's
+    // steps are reached this way).
+    void callNow(std::string_view op);
 };
 
 }  // namespace game

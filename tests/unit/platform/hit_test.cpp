@@ -54,6 +54,18 @@ TEST(HitTest, TapsReachTheRightButton) {
     }
 }
 
+TEST(HitTest, NothingOffTheCanvasCanBeTapped) {
+    World w;
+    w.load(R"({"scene": "Test", "objects": [
+      {"name": "Logic", "behaviours": [{"class": "Probe"}]},
+      {"name": "Away", "position": [500, 0], "size": [80, 80], "button": {"onClick": ["Probe.Mark"]}}]})");
+    w.runtime->setCanvas(400, 760);
+    EXPECT_EQ(w.runtime->hitTest({500, 0}), nullptr);
+    EXPECT_FALSE(w.runtime->tapPointFor(w.object("Away")).has_value());
+    w.object("Away").position.x = 150;
+    EXPECT_EQ(w.runtime->hitTest({150, 0}), &w.object("Away"));
+}
+
 TEST(HitTest, NonInteractableButtonBlocksButDoesNothing) {
     World w;
     w.registry.add<PassThrough>();
