@@ -1,7 +1,10 @@
 #include "game/GameClasses.h"
+#include "game/puzzles/ButtonPassManager.h"
 
 namespace game {
 
-void registerPuzzleClasses(platform::ClassRegistry& /*registry*/) {}
+void registerPuzzleClasses(platform::ClassRegistry& registry) {
+    registry.add<ButtonPassManager>();
+}
 
 }  // namespace game
