@@ -11,7 +11,8 @@ namespace game {
 // button, a delayed call or the scripted player can reach by name.
 platform::ClassInfo MoveManager::describe() {
     using M = MoveManager;
-    return platform::ClassDef<M>("MoveManager")
+    Def def("MoveManager");
+    def
         .field("FifthWaku_Go", &M::FifthWaku_Go)
         .field("FifthHanko_Go", &M::FifthHanko_Go)
         .field("T8OPEN_Go", &M::T8OPEN_Go)
@@ -126,8 +127,12 @@ platform::ClassInfo MoveManager::describe() {
         .op("SoraFade1", &M::SoraFade1)
         .op("AAAAAModori", &M::AAAAAModori)
         .op("ItemFade_0", &M::ItemFade_0)
-        .op("ItemFade_1", &M::ItemFade_1)
-        .build();
+        .op("ItemFade_1", &M::ItemFade_1);
+    describeViewEntries(def);
+    describeOpenings(def);
+    describeSecondHalf(def);
+    describeHints(def);
+    return def.build();
 }
 
 }  // namespace game

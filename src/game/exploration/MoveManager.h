@@ -50,6 +50,19 @@ class MoveManager : public platform::Behaviour {
     void ItemFade_0();
     void ItemFade_1();
 
+    // --- view entries (ViewEntries.cpp) ---
+    // (end of view entries)
+
+    // --- lock openings and reveals (Openings.cpp) ---
+    // (end of lock openings)
+
+    // --- second-half start, ending, music, developer tools (SecondHalf.cpp, Ending.cpp, Music.cpp,
+    //     DeveloperTools.cpp) ---
+    // (end of second half)
+
+    // --- hints, answers and the store link (src/game/hints/Hints.cpp) ---
+    // (end of hints)
+
     // --- fields, in declaration order ---
     platform::SceneObject* FifthWaku_Go = nullptr;
     platform::SceneObject* FifthHanko_Go = nullptr;
@@ -155,6 +168,22 @@ class MoveManager : public platform::Behaviour {
     // Calls one of this controller's named operations now, through the class's table (the ending's
     // steps are reached this way).
     void callNow(std::string_view op);
+
+    // Each concern registers its own named operations (and private state it adds) in its own file.
+    using Def = platform::ClassDef<MoveManager>;
+    static void describeViewEntries(Def& def);
+    static void describeOpenings(Def& def);
+    static void describeSecondHalf(Def& def);
+    static void describeHints(Def& def);
+
+    // --- private state of view entries ---
+    // (end of private state of view entries)
+    // --- private state of lock openings ---
+    // (end of private state of lock openings)
+    // --- private state of the second half ---
+    // (end of private state of the second half)
+    // --- private state of hints ---
+    // (end of private state of hints)
 };
 
 }  // namespace game
