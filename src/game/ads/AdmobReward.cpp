@@ -1,0 +1,93 @@
+#include "game/ads/AdmobReward.h"
+
+#include <array>
+#include <charconv>
+
+#include "game/ads/SceneLinks.h"
+#include "platform/Ads.h"
+#include "platform/DeviceLog.h"
+#include "platform/Runtime.h"
+
+namespace game {
+
+namespace {
+// The shortest text that reads back as the same number: 1 as "1", 2.5 as "2.5".
+std::string amountText(double amount) {
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), amount);
+    return std::string(buffer.data(), result.ptr);
+}
+}  // namespace
+
+AdmobReward::AdmobReward() : Android_Reward(ESCAPE_AD_REWARD_UNIT) {}
+
+platform::ClassInfo AdmobReward::describe() {
+    return platform::ClassDef<AdmobReward>("AdmobReward")
+        .field("Android_Reward", &AdmobReward::Android_Reward)
+        .field("LoadMiss", &AdmobReward::LoadMiss)
+        .op("UserChoseToWatchAd", &AdmobReward::UserChoseToWatchAd)
+        .build();
+}
+
+void AdmobReward::onStart() {
+    request(true);
+    conect = find("MoveManager");
+}
+
+void AdmobReward::request(bool first) {
+    rewardedAd = ads().create(platform::AdKind::Rewarded, Android_Reward);
+    std::weak_ptr<int> alive = lifetime;
+    ads().setListener(rewardedAd, [this, alive, ad = rewardedAd, first](const platform::AdEvent& e) {
+        if (!alive.expired()) handle(e, ad, first);
+    });
+    ads().load(rewardedAd);
+}
+
+void AdmobReward::handle(const platform::AdEvent& e, int ad, bool first) {
+    using platform::AdEventType;
+    // Replacements listen only to loaded, reward and closed: once the first advertisement has been
+    // shown, failures no longer make the pages free.
+    if (!first && (e.type == AdEventType::FailedToLoad || e.type == AdEventType::Opening ||
+                   e.type == AdEventType::FailedToShow))
+        return;
+    switch (e.type) {
+        case AdEventType::Loaded:
+            log().write("HandleRewardedAdLoaded event received");
+            break;
+        case AdEventType::FailedToLoad:
+            LoadMiss = 1;
+            log().write("HandleRewardedAdFailedToLoad event received with message: " + e.message);
+            break;
+        case AdEventType::Opening:
+            log().write("HandleRewardedAdOpening event received");
+            break;
+        case AdEventType::FailedToShow:
+            LoadMiss = 1;
+            log().write("HandleRewardedAdFailedToShow event received with message: ");
+            break;
+        case AdEventType::EarnedReward:
+            openPage();
+            log().write("HandleRewardedAdRewarded event received for " + amountText(e.amount) + " " +
+                        e.rewardType);
+            break;
+        case AdEventType::Closed: {
+            log().write("HandleRewardedAdClosed event received");
+            // A shown advertisement is spent; the next page request needs a fresh one.
+            request(false);
+            ads().destroy(ad);
+            break;
+        }
+    }
+}
+
+void AdmobReward::openPage() {
+    // Kouryaku_Miru opens the page chosen in the hint panel and marks it paid.
+    if (platform::Behaviour* move = behaviourOfClass(conect, "MoveManager"))
+        runtime().call(*move, "Kouryaku_Miru");
+}
+
+void AdmobReward::UserChoseToWatchAd() {
+    if (ads().isLoaded(rewardedAd)) ads().show(rewardedAd);
+}
+
+}  // namespace game

@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Behaviour.h"
+
+namespace platform {
+struct AdEvent;
+}
+
+namespace game {
+
+// The rewarded advertisement that pays for the hint and answer pages. A reward opens the chosen page
+// through MoveManager's Kouryaku_Miru. LoadMiss becomes 1 when the scene's first advertisement cannot
+// be loaded or shown, and the pages are then free; every closed advertisement is replaced at once.
+class AdmobReward : public platform::Behaviour {
+  public:
+    AdmobReward();
+    static platform::ClassInfo describe();
+    void onStart() override;
+
+    void UserChoseToWatchAd();
+
+    std::string Android_Reward;               // unit identifier; the build's setting unless set
+    std::int32_t LoadMiss = 0;                // 1 once the first advertisement failed; not saved
+    platform::SceneObject* conect = nullptr;  // the "MoveManager" object, found at start-up
+    int rewardedAd = 0;                       // the advertising service's handle of the current one
+
+  private:
+    void request(bool first);
+    void handle(const platform::AdEvent& event, int ad, bool first);
+    void openPage();
+
+    // The service may outlive this scene; its notifications must not reach a behaviour that is gone.
+    std::shared_ptr<int> lifetime = std::make_shared<int>(0);
+};
+
+}  // namespace game

@@ -1,0 +1,105 @@
+#include "game/title/TitleManager.h"
+
+#include "platform/Audio.h"
+#include "platform/Runtime.h"
+#include "platform/SaveStore.h"
+#include "platform/UrlOpener.h"
+
+namespace game {
+
+namespace {
+constexpr const char* kSavedGameKey = "KEY_DATE2";
+constexpr const char* kGameScene = "GameScene";
+constexpr float kStartDelay = 5.0f;      // the length of the Fadewall cover's fade
+constexpr float kStartCoverTime = 2.5f;  // the Fadeinwall cover's fade at scene start
+
+void setShown(platform::SceneObject* object, bool shown) {
+    if (object) object->setActive(shown);
+}
+}  // namespace
+
+platform::ClassInfo TitleManager::describe() {
+    return platform::ClassDef<TitleManager>("TitleManager")
+        .clip("GAME", &TitleManager::GAME)
+        .clip("push2", &TitleManager::push2)
+        .field("Date2", &TitleManager::Date2)
+        .field("Fadewall", &TitleManager::Fadewall)
+        .field("NewGameCheck", &TitleManager::NewGameCheck)
+        .field("Fadeinwall", &TitleManager::Fadeinwall)
+        .field("Button_Go", &TitleManager::Button_Go)
+        .field("continuity_Go", &TitleManager::continuity_Go)
+        .op("PushNewGame", &TitleManager::PushNewGame)
+        .op("NewGameCheck_Yes", &TitleManager::NewGameCheck_Yes)
+        .op("NewGameCheck_No", &TitleManager::NewGameCheck_No)
+        .op("PushLoadGame", &TitleManager::PushLoadGame)
+        .op("AAPush_Puraibasi", &TitleManager::AAPush_Puraibasi)
+        .op("GAMESCENE", &TitleManager::GAMESCENE)
+        .op("FadeinDelete", &TitleManager::FadeinDelete)
+        .build();
+}
+
+void TitleManager::onStart() {
+    // Only the value 1 counts as a saved game, as with every loaded flag.
+    if (store().get(kSavedGameKey, 0) == 1) Date2 = 1;
+    audioSource = &object();
+    invoke("FadeinDelete", kStartCoverTime);
+    setShown(Button_Go, true);
+}
+
+void TitleManager::onUpdate() {
+    if (continuity_Go && continuity_Go->button) continuity_Go->button->interactable = Date2 == 1;
+}
+
+void TitleManager::PushNewGame() {
+    if (Date2 != 0) {
+        setShown(NewGameCheck, true);
+        play(push2);
+        return;
+    }
+    store().deleteAll();
+    startGame();
+}
+
+void TitleManager::NewGameCheck_Yes() {
+    store().deleteAll();
+    startGame();
+    setShown(NewGameCheck, false);
+}
+
+void TitleManager::NewGameCheck_No() {
+    setShown(NewGameCheck, false);
+    play(push2);
+}
+
+void TitleManager::PushLoadGame() {
+    if (Date2 != 1) return;
+    startGame();
+    setShown(NewGameCheck, false);
+}
+
+void TitleManager::startGame() {
+    play(GAME);
+    invoke("GAMESCENE", kStartDelay);
+    setShown(Fadewall, true);
+}
+
+void TitleManager::GAMESCENE() {
+    // Written again after New Game's erase, so that a saved game exists from the first frame of play.
+    Date2 = 1;
+    store().set(kSavedGameKey, 1);
+    runtime().requestScene(kGameScene);
+}
+
+void TitleManager::FadeinDelete() {
+    setShown(Fadeinwall, false);
+}
+
+void TitleManager::AAPush_Puraibasi() {
+    if (platform::UrlOpener* urls = runtime().services().urls) urls->open(ESCAPE_PRIVACY_URL);
+}
+
+void TitleManager::play(const std::string& clip) {
+    if (audioSource && !clip.empty()) audio().playOneShot(*audioSource, clip, 1.0f);
+}
+
+}  // namespace game
