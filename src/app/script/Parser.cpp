@@ -1,0 +1,474 @@
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "app/script/Format.h"
+#include "app/script/Script.h"
+
+namespace app::script {
+
+namespace {
+
+struct Token {
+    std::string text;
+    bool quoted = false;
+};
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool validUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        int extra;
+        std::uint32_t cp;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + static_cast<std::size_t>(extra) >= s.size()) return false;
+        for (int k = 1; k <= extra; ++k) {
+            const auto n = static_cast<unsigned char>(s[i + k]);
+            if ((n & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (n & 0x3F);
+        }
+        static constexpr std::uint32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return true;
+}
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// Splits a line into words and quoted strings; stops at a `#` outside quotes.
+bool tokenize(std::string_view line, std::vector<Token>& out, std::string& error) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (isSpace(line[i])) {
+            ++i;
+            continue;
+        }
+        if (line[i] == '#') break;
+        Token t;
+        if (line[i] == '"') {
+            t.quoted = true;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                const char c = line[i++];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c == '\\') {
+                    if (i >= line.size() || (line[i] != '"' && line[i] != '\\')) {
+                        error = "in a quoted string only \\\" and \\\\ are escapes";
+                        return false;
+                    }
+                    t.text += line[i++];
+                } else {
+                    t.text += c;
+                }
+            }
+            if (!closed) {
+                error = "the quoted string is not closed";
+                return false;
+            }
+            if (i < line.size() && !isSpace(line[i]) && line[i] != '#') {
+                error = "a quoted string must be followed by a space";
+                return false;
+            }
+        } else {
+            while (i < line.size() && !isSpace(line[i]) && line[i] != '#') {
+                if (line[i] == '"') {
+                    error = "a quote in the middle of a word";
+                    return false;
+                }
+                t.text += line[i++];
+            }
+        }
+        out.push_back(std::move(t));
+    }
+    return true;
+}
+
+std::optional<double> parseNumber(std::string_view s) {
+    double v = 0;
+    const char* end = s.data() + s.size();
+    const auto [ptr, ec] = std::from_chars(s.data(), end, v);
+    if (ec != std::errc() || ptr != end || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+bool isIdentifier(std::string_view s) {
+    if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
+    for (char c : s)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return true;
+}
+
+bool isHandler(std::string_view s) {
+    const std::size_t dot = s.find('.');
+    if (dot == std::string_view::npos) return isIdentifier(s);
+    return isIdentifier(s.substr(0, dot)) && isIdentifier(s.substr(dot + 1));
+}
+
+Literal literalOf(const Token& t) {
+    Literal l{t.text, t.quoted, std::nullopt};
+    if (!t.quoted) l.number = parseNumber(t.text);
+    return l;
+}
+
+std::string quoteIfNeeded(const std::string& s) {
+    bool plain = !s.empty();
+    for (char c : s)
+        if (isSpace(c) || c == '"' || c == '#' || c == '\\') plain = false;
+    return plain ? s : Literal{s, true, std::nullopt}.display();
+}
+
+// Thrown inside this file only, to leave a line's parse with its message.
+struct Malformed {
+    std::string message;
+};
+
+class LineParser {
+  public:
+    explicit LineParser(std::vector<Token> tokens) : tokens(std::move(tokens)) {}
+
+    Action parse() {
+        const std::string& name = tokens[0].text;
+        if (tokens[0].quoted) fail("a line starts with a command, not a quoted string");
+        if (name == "scene") {
+            arity(1, 1, "scene NAME");
+            const Token& t = arg(0);
+            if (t.quoted || !isIdentifier(t.text)) fail("scene needs a plain scene name, got " + show(t));
+            return SceneCommand{t.text};
+        }
+        if (name == "press" || name == "reach") {
+            arity(1, 2, name + " HANDLER [TIMES]");
+            PressCommand c{handler(arg(0)), 1, name == "reach"};
+            if (count() == 2) c.times = positiveCount(arg(1));
+            return c;
+        }
+        if (name == "goto") {
+            arity(1, 1, "goto VIEW");
+            if (arg(0).text.empty()) fail("goto needs a view name");
+            return GotoCommand{arg(0).text};
+        }
+        if (name == "tap") {
+            arity(2, 2, "tap X Y");
+            return TapCommand{static_cast<float>(number(arg(0))), static_cast<float>(number(arg(1)))};
+        }
+        if (name == "wait") {
+            arity(1, 1, "wait SECONDS");
+            const double s = number(arg(0));
+            if (s < 0) fail("wait needs seconds of 0 or more, got " + show(arg(0)));
+            if (s > kLongestWait) fail("wait of more than an hour: " + show(arg(0)));
+            return WaitCommand{s};
+        }
+        if (name == "key") {
+            arity(1, 1, "key KEY");
+            const Token& t = arg(0);
+            if (t.text.size() != 1 || !std::isalnum(static_cast<unsigned char>(t.text[0])))
+                fail("a key is one letter or digit, got " + show(t));
+            return KeyCommand{t.text[0]};
+        }
+        if (name == "set") {
+            arity(2, 2, "set Class.field VALUE");
+            return SetCommand{fieldPath(arg(0)), literalOf(arg(1))};
+        }
+        if (name == "expect") return expect();
+        if (name == "restart") {
+            arity(0, 0, "restart");
+            return RestartCommand{};
+        }
+        if (name == "ads") {
+            arity(1, 1, "ads fill|nofill|failshow");
+            const std::string& m = arg(0).text;
+            if (m == "fill") return AdsCommand{platform::AdMode::Fill};
+            if (m == "nofill") return AdsCommand{platform::AdMode::NoFill};
+            if (m == "failshow") return AdsCommand{platform::AdMode::FailShow};
+            fail("ads mode is fill, nofill or failshow, got " + show(arg(0)));
+        }
+        if (name == "screenshot") {
+            arity(1, 1, "screenshot FILE");
+            if (arg(0).text.empty()) fail("screenshot needs a file name");
+            return ScreenshotCommand{arg(0).text};
+        }
+        fail("unknown command \"" + name + "\"");
+    }
+
+  private:
+    static constexpr double kLongestWait = 3600;
+
+    [[noreturn]] static void fail(std::string message) { throw Malformed{std::move(message)}; }
+    static std::string show(const Token& t) { return "\"" + t.text + "\""; }
+
+    std::size_t count() const { return tokens.size() - 1; }
+    const Token& arg(std::size_t i) const { return tokens[i + 1]; }
+
+    void arity(std::size_t least, std::size_t most, const std::string& usage) const {
+        if (count() < least || count() > most) fail("usage: " + usage);
+    }
+
+    static double number(const Token& t) {
+        const auto v = t.quoted ? std::nullopt : parseNumber(t.text);
+        if (!v) fail("bad number " + show(t));
+        return *v;
+    }
+
+    static int positiveCount(const Token& t) {
+        const double v = number(t);
+        if (v != std::floor(v) || v < 1 || v > 100000) fail("TIMES is a whole number from 1, got " + show(t));
+        return static_cast<int>(v);
+    }
+
+    static std::string handler(const Token& t) {
+        if (t.quoted || !isHandler(t.text)) fail("a handler is Class.Handler or Handler, got " + show(t));
+        return t.text;
+    }
+
+    static FieldPath fieldPath(const Token& t) {
+        auto f = t.quoted ? std::nullopt : parseFieldPath(t.text);
+        if (!f) fail("expected Class.field or Class.list[i], got " + show(t));
+        return *f;
+    }
+
+    static ObjectRef objectRef(const Token& t) {
+        if (t.text.empty()) fail("an object name is empty");
+        ObjectRef r{t.text, std::nullopt};
+        if (!t.quoted) r.field = parseFieldPath(t.text);
+        return r;
+    }
+
+    Action expect() {
+        if (count() == 0)
+            fail("usage: expect SUBJECT == VALUE, expect sounds [NAME...], expect log \"TEXT\"");
+        const Token& first = arg(0);
+        if (!first.quoted && first.text == "sounds") {
+            ExpectSoundsCommand c;
+            for (std::size_t i = 1; i < count(); ++i) {
+                const Token& t = arg(i);
+                if (!t.quoted && (t.text == "==" || t.text == "!="))
+                    fail("expect sounds lists names only: expect sounds [NAME...]");
+                if (t.text.empty()) fail("a sound name is empty");
+                c.names.push_back(t.text);
+            }
+            return c;
+        }
+        if (!first.quoted && first.text == "log") {
+            arity(2, 2, "expect log \"TEXT\"");
+            return ExpectLogCommand{arg(1).text};
+        }
+        ExpectCommand c;
+        std::size_t next = 1;
+        const std::string& s = first.text;
+        if (first.quoted) fail("unknown subject " + show(first));
+        if (s == "view") {
+            c.subject.kind = SubjectKind::View;
+        } else if (s == "scene") {
+            c.subject.kind = SubjectKind::Scene;
+        } else if (s == "visible" || s == "position" || s == "sprite" || s == "alpha" || s == "store") {
+            if (count() < 2) fail(s + (s == "store" ? " needs a key" : " needs an object"));
+            if (s == "store") {
+                c.subject.kind = SubjectKind::Store;
+                c.subject.key = arg(1).text;
+                if (c.subject.key.empty()) fail("a store key is empty");
+            } else {
+                c.subject.kind = s == "visible"    ? SubjectKind::Visible
+                                 : s == "position" ? SubjectKind::Position
+                                 : s == "sprite"   ? SubjectKind::Sprite
+                                                   : SubjectKind::Alpha;
+                c.subject.object = objectRef(arg(1));
+            }
+            next = 2;
+        } else if (auto f = parseFieldPath(s)) {
+            c.subject.field = *f;
+        } else {
+            fail("unknown subject " + show(first) +
+                 " (Class.field, Class.list[i], view, scene, visible, position, sprite, alpha, store)");
+        }
+        if (count() != next + 2) fail("usage: expect " + c.subject.text() + " ==|!= VALUE");
+        const Token& op = arg(next);
+        if (op.quoted || (op.text != "==" && op.text != "!="))
+            fail("expected == or != after " + c.subject.text() + ", got " + show(op));
+        c.equal = op.text == "==";
+        c.value = literalOf(arg(next + 1));
+        return c;
+    }
+
+    std::vector<Token> tokens;
+};
+
+}  // namespace
+
+std::string FieldPath::text() const {
+    std::string s = className + "." + field;
+    if (index) s += "[" + std::to_string(*index) + "]";
+    return s;
+}
+
+std::string Literal::display() const {
+    if (!quoted) return text;
+    std::string s = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') s += '\\';
+        s += c;
+    }
+    return s + "\"";
+}
+
+std::string Subject::text() const {
+    switch (kind) {
+        case SubjectKind::Field:
+            return field.text();
+        case SubjectKind::View:
+            return "view";
+        case SubjectKind::Scene:
+            return "scene";
+        case SubjectKind::Visible:
+            return "visible " + quoteIfNeeded(object.text);
+        case SubjectKind::Position:
+            return "position " + quoteIfNeeded(object.text);
+        case SubjectKind::Sprite:
+            return "sprite " + quoteIfNeeded(object.text);
+        case SubjectKind::Alpha:
+            return "alpha " + quoteIfNeeded(object.text);
+        case SubjectKind::Store:
+            return "store " + quoteIfNeeded(key);
+    }
+    return "?";
+}
+
+std::optional<FieldPath> parseFieldPath(std::string_view text) {
+    const std::size_t dot = text.find('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    FieldPath f;
+    f.className = std::string(text.substr(0, dot));
+    std::string_view rest = text.substr(dot + 1);
+    if (const std::size_t open = rest.find('['); open != std::string_view::npos) {
+        if (rest.back() != ']') return std::nullopt;
+        const std::string_view digits = rest.substr(open + 1, rest.size() - open - 2);
+        std::size_t index = 0;
+        const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+        if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size()) return std::nullopt;
+        f.index = index;
+        rest = rest.substr(0, open);
+    }
+    f.field = std::string(rest);
+    if (!isIdentifier(f.className) || !isIdentifier(f.field)) return std::nullopt;
+    return f;
+}
+
+std::string describe(const Action& action) {
+    struct Printer {
+        std::string operator()(const SceneCommand& c) const { return "scene " + c.name; }
+        std::string operator()(const PressCommand& c) const {
+            return std::string(c.walk ? "reach " : "press ") + c.handler +
+                   (c.times != 1 ? " " + std::to_string(c.times) : "");
+        }
+        std::string operator()(const GotoCommand& c) const { return "goto " + quoteIfNeeded(c.view); }
+        std::string operator()(const TapCommand& c) const {
+            return "tap " + formatNumber(c.x) + " " + formatNumber(c.y);
+        }
+        std::string operator()(const WaitCommand& c) const { return "wait " + formatNumber(c.seconds); }
+        std::string operator()(const KeyCommand& c) const { return std::string("key ") + c.key; }
+        std::string operator()(const SetCommand& c) const {
+            return "set " + c.field.text() + " " + c.value.display();
+        }
+        std::string operator()(const ExpectCommand& c) const {
+            return "expect " + c.subject.text() + (c.equal ? " == " : " != ") + c.value.display();
+        }
+        std::string operator()(const ExpectSoundsCommand& c) const {
+            std::string s = "expect sounds";
+            for (const std::string& n : c.names) s += " " + quoteIfNeeded(n);
+            return s;
+        }
+        std::string operator()(const ExpectLogCommand& c) const {
+            return "expect log " + Literal{c.text, true, std::nullopt}.display();
+        }
+        std::string operator()(const RestartCommand&) const { return "restart"; }
+        std::string operator()(const AdsCommand& c) const {
+            switch (c.mode) {
+                case platform::AdMode::Fill:
+                    return "ads fill";
+                case platform::AdMode::NoFill:
+                    return "ads nofill";
+                case platform::AdMode::FailShow:
+                    return "ads failshow";
+            }
+            return "ads ?";
+        }
+        std::string operator()(const ScreenshotCommand& c) const {
+            return "screenshot " + quoteIfNeeded(c.file);
+        }
+    };
+    return std::visit(Printer{}, action);
+}
+
+LineResult parseLine(std::string_view line) {
+    LineResult r;
+    if (!validUtf8(line)) {
+        r.error = "the line is not valid UTF-8";
+        return r;
+    }
+    std::vector<Token> tokens;
+    if (!tokenize(line, tokens, r.error)) return r;
+    if (tokens.empty()) return r;
+    try {
+        r.action = LineParser(std::move(tokens)).parse();
+    } catch (const Malformed& m) {
+        r.error = m.message;
+    }
+    return r;
+}
+
+std::optional<Script> parseScript(std::string_view text, const std::string& file,
+                                  std::vector<std::string>& errors) {
+    Script script{file, {}};
+    const std::size_t before = errors.size();
+    int lineNo = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        ++lineNo;
+        std::string_view line = text.substr(start, end - start);
+        if (lineNo == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);  // editors' BOM
+        LineResult r = parseLine(line);
+        if (!r.ok())
+            errors.push_back(file + ":" + std::to_string(lineNo) + ": " + r.error);
+        else if (r.action)
+            script.commands.push_back({lineNo, std::move(*r.action)});
+        if (end == text.size()) break;
+        start = end + 1;
+    }
+    if (errors.size() != before) return std::nullopt;
+    return script;
+}
+
+std::optional<Script> loadScript(const std::string& path, std::vector<std::string>& errors) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        errors.push_back(path + ": cannot read the script");
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseScript(text.str(), path, errors);
+}
+
+}  // namespace app::script

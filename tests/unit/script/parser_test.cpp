@@ -1,0 +1,189 @@
+// The scripted player's command language: what each line means, and which lines are refused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/script/Script.h"
+
+namespace app::script {
+namespace {
+
+struct GoodLine {
+    const char* line;
+    const char* meaning;  // describe() of the parsed command; "" for a line with no command
+};
+
+TEST(ScriptParser, ReadsEveryCommandOfTheLanguage) {
+    const GoodLine cases[] = {
+        {"scene GameScene", "scene GameScene"},
+        {"press DemoCounter.Push", "press DemoCounter.Push"},
+        {"  press   Push\t3   # three taps", "press Push 3"},
+        {"press Push 1", "press Push"},
+        {"reach AAATukue 2", "reach AAATukue 2"},
+        {"goto WALL_LEFT", "goto WALL_LEFT"},
+        {"tap -12.5 300", "tap -12.5 300"},
+        {"tap 0 -0", "tap 0 0"},
+        {"wait 0", "wait 0"},
+        {"wait 1.25", "wait 1.25"},
+        {"key d", "key d"},
+        {"key 7", "key 7"},
+        {"set MoveManager.t24open 1", "set MoveManager.t24open 1"},
+        {"set ItemManager.names[2] \"赤い 鍵\"", "set ItemManager.names[2] \"赤い 鍵\""},
+        {"expect DemoCounter.count == 3", "expect DemoCounter.count == 3"},
+        {"expect ItemManager.Item_Kesi[12] != 0", "expect ItemManager.Item_Kesi[12] != 0"},
+        {"expect view == TUKUE", "expect view == TUKUE"},
+        {"expect scene == \"GameScene\"", "expect scene == \"GameScene\""},
+        {"expect visible MoveManager.No_Back == 1", "expect visible MoveManager.No_Back == 1"},
+        {"expect visible Root/Panel/Close == 0", "expect visible Root/Panel/Close == 0"},
+        {"expect visible \"two words\" == 0", "expect visible \"two words\" == 0"},
+        {"expect position Box == -8400,716", "expect position Box == -8400,716"},
+        {"expect sprite ItemManager.Item_Kesi[2] == ItemManager.item1[6]",
+         "expect sprite ItemManager.Item_Kesi[2] == ItemManager.item1[6]"},
+        {"expect alpha Fade_Go == 0.5", "expect alpha Fade_Go == 0.5"},
+        {"expect store t24open == 0", "expect store t24open == 0"},
+        {"expect sounds", "expect sounds"},
+        {"expect sounds UNLOCK TitleManager.GAME se/open", "expect sounds UNLOCK TitleManager.GAME se/open"},
+        {"expect log \"a # inside \\\"quotes\\\" stays\"  # but this goes",
+         "expect log \"a # inside \\\"quotes\\\" stays\""},
+        {"expect log 無音で続けます", "expect log \"無音で続けます\""},
+        {"restart", "restart"},
+        {"ads failshow", "ads failshow"},
+        {"ads nofill", "ads nofill"},
+        {"screenshot out/title.png", "screenshot out/title.png"},
+        {"screenshot \"with space.png\"", "screenshot \"with space.png\""},
+        {"", ""},
+        {"   \t ", ""},
+        {"# only a comment", ""},
+        {"wait 1# comment right after a word", "wait 1"},
+    };
+    for (const GoodLine& c : cases) {
+        const LineResult r = parseLine(c.line);
+        ASSERT_TRUE(r.ok()) << c.line << ": " << r.error;
+        EXPECT_EQ(r.action ? describe(*r.action) : "", c.meaning) << c.line;
+    }
+}
+
+TEST(ScriptParser, KeepsTheValueKindsApart) {
+    // A number, a word that merely starts like one, and a quoted number are three different values.
+    const auto number = std::get<ExpectCommand>(*parseLine("expect store k == -3").action);
+    ASSERT_TRUE(number.value.number);
+    EXPECT_EQ(*number.value.number, -3);
+    const auto word = std::get<ExpectCommand>(*parseLine("expect position Box == 0,-170").action);
+    EXPECT_FALSE(word.value.number);
+    EXPECT_EQ(word.value.text, "0,-170");
+    const auto quoted = std::get<ExpectCommand>(*parseLine("expect Door.code == \"0042\"").action);
+    EXPECT_FALSE(quoted.value.number);
+    EXPECT_TRUE(quoted.value.quoted);
+    EXPECT_EQ(quoted.value.text, "0042");
+
+    const auto list = std::get<ExpectCommand>(*parseLine("expect Item.slots[10] == 1").action);
+    EXPECT_EQ(list.subject.field.className, "Item");
+    EXPECT_EQ(list.subject.field.field, "slots");
+    ASSERT_TRUE(list.subject.field.index);
+    EXPECT_EQ(*list.subject.field.index, 10u);
+    // OBJ that looks like Class.field keeps both readings; the registry decides later.
+    const auto obj = std::get<ExpectCommand>(*parseLine("expect visible MoveManager.No_Back == 1").action);
+    ASSERT_TRUE(obj.subject.object.field);
+    EXPECT_EQ(obj.subject.object.field->field, "No_Back");
+    EXPECT_EQ(obj.subject.object.text, "MoveManager.No_Back");
+}
+
+struct BadLine {
+    const char* line;
+    const char* error;  // part of the message
+};
+
+TEST(ScriptParser, RefusesMalformedLinesSayingWhy) {
+    const BadLine cases[] = {
+        {"jump 3", "unknown command \"jump\""},
+        {"Press Push", "unknown command"},
+        {"\"press\" Push", "starts with a command"},
+        {"scene", "usage: scene NAME"},
+        {"scene Game Scene", "usage: scene NAME"},
+        {"scene ../etc", "plain scene name"},
+        {"press", "usage: press HANDLER [TIMES]"},
+        {"press Push 0", "TIMES is a whole number"},
+        {"press Push 2.5", "TIMES is a whole number"},
+        {"press Push many", "bad number \"many\""},
+        {"press Demo.Counter.Push", "a handler is"},
+        {"press \"Push\"", "a handler is"},
+        {"tap 10", "usage: tap X Y"},
+        {"tap 10 twenty", "bad number \"twenty\""},
+        {"tap 1e999 0", "bad number"},
+        {"tap nan 0", "bad number"},
+        {"tap 0x10 0", "bad number"},
+        {"wait soon", "bad number \"soon\""},
+        {"wait -1", "0 or more"},
+        {"wait 7200", "more than an hour"},
+        {"wait \"1\"", "bad number"},
+        {"key", "usage: key KEY"},
+        {"key ab", "one letter or digit"},
+        {"key !", "one letter or digit"},
+        {"set count 1", "Class.field or Class.list[i]"},
+        {"set A.b[x] 1", "Class.field or Class.list[i]"},
+        {"set A.b[-1] 1", "Class.field or Class.list[i]"},
+        {"set A.b", "usage: set"},
+        {"expect", "usage: expect"},
+        {"expect count == 1", "unknown subject \"count\""},
+        {"expect A.b = 1", "expected == or !="},
+        {"expect A.b == ", "usage: expect A.b ==|!= VALUE"},
+        {"expect A.b == 1 2", "usage: expect A.b"},
+        {"expect view TUKUE", "usage: expect view"},
+        {"expect visible", "visible needs an object"},
+        {"expect store", "store needs a key"},
+        {"expect sounds == UNLOCK", "names only"},
+        {"expect log", "usage: expect log"},
+        {"expect log \"a\" \"b\"", "usage: expect log"},
+        {"expect log \"unclosed", "not closed"},
+        {"expect log \"bad \\n escape\"", "only \\\" and \\\\ are escapes"},
+        {"expect log \"a\"b", "followed by a space"},
+        {"screenshot a\"b", "quote in the middle"},
+        {"restart now", "usage: restart"},
+        {"ads sometimes", "fill, nofill or failshow"},
+        {"expect log \"\xE3\x81\"", "not valid UTF-8"},
+        {"expect log \"\xC0\xAF\"", "not valid UTF-8"},      // an overlong '/'
+        {"expect log \"\xED\xA0\x80\"", "not valid UTF-8"},  // a surrogate
+    };
+    for (const BadLine& c : cases) {
+        const LineResult r = parseLine(c.line);
+        EXPECT_FALSE(r.ok()) << c.line << " was accepted as " << (r.action ? describe(*r.action) : "nothing");
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << c.line << ": " << r.error;
+    }
+}
+
+TEST(ScriptParser, ReportsEveryBadLineOfAFileWithItsLineNumber) {
+    const std::string text =
+        "\xEF\xBB\xBF# a walkthrough\n"
+        "scene GameScene\n"
+        "wait soon\n"
+        "\n"
+        "press Push\r\n"
+        "fly away\n"
+        "expect A.b == 1";
+    std::vector<std::string> errors;
+    EXPECT_FALSE(parseScript(text, "dir/walk.script", errors));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].rfind("dir/walk.script:3: bad number", 0), 0u) << errors[0];
+    EXPECT_EQ(errors[1].rfind("dir/walk.script:6: unknown command", 0), 0u) << errors[1];
+
+    errors.clear();
+    const auto script =
+        parseScript("# header\nscene GameScene\n\npress Push\r\nexpect A.b == 1", "w.script", errors);
+    ASSERT_TRUE(script) << errors.front();
+    ASSERT_EQ(script->commands.size(), 3u);
+    EXPECT_EQ(script->commands[0].line, 2);
+    EXPECT_EQ(script->commands[1].line, 4);
+    EXPECT_EQ(describe(script->commands[1].action), "press Push");  // the \r of a Windows line is a space
+    EXPECT_EQ(script->commands[2].line, 5);
+}
+
+TEST(ScriptParser, SaysWhenTheFileCannotBeRead) {
+    std::vector<std::string> errors;
+    EXPECT_FALSE(loadScript("/nonexistent/walk.script", errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "/nonexistent/walk.script: cannot read the script");
+}
+
+}  // namespace
+}  // namespace app::script
