@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
     platform::sdl::SdlUrlOpener urls(app::allowedUrls(), log);
     platform::Services services{store.get(), &audio, &log, &ads, &urls};
     platform::Runtime runtime(loader.source(), services);
+    runtime.setCanvas(app::kCanvasWidth, app::kCanvasHeight);
 
     const std::string first = app::firstScene(paths);
     if (!runtime.loadScene(first)) {

@@ -151,6 +151,7 @@ std::optional<std::string> Player::boot() {
                                       urlsPtr.get()};
     runtimePtr = std::make_unique<platform::Runtime>(loader.source(), services);
     runtimePtr->setFixedStep(kFrame);
+    runtimePtr->setCanvas(kCanvasWidth, kCanvasHeight);
     audioPtr->attachClock(runtimePtr->clock());
     framesSinceStart = 0;
     const std::string first = firstScene(options.paths);

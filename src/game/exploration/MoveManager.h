@@ -51,6 +51,87 @@ class MoveManager : public platform::Behaviour {
     void ItemFade_1();
 
     // --- view entries (ViewEntries.cpp) ---
+    // Tap spots that step closer. Each is one row of the view-entry table: it enters its view, or the
+    // opened version of a lock's view, unless the row refuses the tap while a flag is set.
+    void AAAMaru() { enterView(&MoveManager::AAAMaru); }
+    void AAATigai() { enterView(&MoveManager::AAATigai); }
+    void AAADaruma() { enterView(&MoveManager::AAADaruma); }
+    void AAAMaruTana() { enterView(&MoveManager::AAAMaruTana); }
+    void AAADarumapass() { enterView(&MoveManager::AAADarumapass); }
+    void AAADarumapassup() { enterView(&MoveManager::AAADarumapassup); }
+    void AAATukue() { enterView(&MoveManager::AAATukue); }
+    void AAAHasi() { enterView(&MoveManager::AAAHasi); }
+    void AAAMoti() { enterView(&MoveManager::AAAMoti); }
+    void AAAKagamipass() { enterView(&MoveManager::AAAKagamipass); }
+    void AAAKagamipassup() { enterView(&MoveManager::AAAKagamipassup); }
+    void AAAE() { enterView(&MoveManager::AAAE); }
+    void AAAEnezi() { enterView(&MoveManager::AAAEnezi); }
+    void AAAOtosi() { enterView(&MoveManager::AAAOtosi); }
+    void AAAOtosiPass() { enterView(&MoveManager::AAAOtosiPass); }
+    void AAAKoma() { enterView(&MoveManager::AAAKoma); }
+    void AAAKomaPass() { enterView(&MoveManager::AAAKomaPass); }
+    void AAAKomaPassup() { enterView(&MoveManager::AAAKomaPassup); }
+    void AAASugorokuPass() { enterView(&MoveManager::AAASugorokuPass); }
+    void AAAHyakuPass();
+    void AAANiwa2() { enterView(&MoveManager::AAANiwa2); }
+    void AAANiwa3() { enterView(&MoveManager::AAANiwa3); }
+    void AAAWaisu() { enterView(&MoveManager::AAAWaisu); }
+    void AAAHane() { enterView(&MoveManager::AAAHane); }
+    void AAATouru1() { enterView(&MoveManager::AAATouru1); }
+    void AAATouru2() { enterView(&MoveManager::AAATouru2); }
+    void AAATouru3() { enterView(&MoveManager::AAATouru3); }
+    void AAAMon() { enterView(&MoveManager::AAAMon); }
+    void AAAHasiPass() { enterView(&MoveManager::AAAHasiPass); }
+    void AAAKado1() { enterView(&MoveManager::AAAKado1); }
+    void AAAKado2() { enterView(&MoveManager::AAAKado2); }
+    void AAANidan() { enterView(&MoveManager::AAANidan); }
+    void AAANidan1() { enterView(&MoveManager::AAANidan1); }
+    void AAAAIsi() { enterView(&MoveManager::AAAAIsi); }
+    void AAAAIsiup() { enterView(&MoveManager::AAAAIsiup); }
+    void AAAATama() { enterView(&MoveManager::AAAATama); }
+    void AAAAIkeFif() { enterView(&MoveManager::AAAAIkeFif); }
+    void AAAATourouFif() { enterView(&MoveManager::AAAATourouFif); }
+    void AAAAHusuma() { enterView(&MoveManager::AAAAHusuma); }
+    void AAAAHusumaopen() { enterView(&MoveManager::AAAAHusumaopen); }
+    void AAAAOtosi1() { enterView(&MoveManager::AAAAOtosi1); }
+    void AAAAOtosi2() { enterView(&MoveManager::AAAAOtosi2); }
+    void AAAAOtosi3() { enterView(&MoveManager::AAAAOtosi3); }
+    void AAAAOtosi4() { enterView(&MoveManager::AAAAOtosi4); }
+    void AAAANidan2() { enterView(&MoveManager::AAAANidan2); }
+    void AAAANidan2ue() { enterView(&MoveManager::AAAANidan2ue); }
+    void AAAANidan2sita() { enterView(&MoveManager::AAAANidan2sita); }
+    void AAAAPazul() { enterView(&MoveManager::AAAAPazul); }
+    void AAAANeko1() { enterView(&MoveManager::AAAANeko1); }
+    void AAAANeko2() { enterView(&MoveManager::AAAANeko2); }
+    void AAAANeko3() { enterView(&MoveManager::AAAANeko3); }
+    void AAAANeko4() { enterView(&MoveManager::AAAANeko4); }
+    void AAAAOkutukue() { enterView(&MoveManager::AAAAOkutukue); }
+    void AAAAHanapass() { enterView(&MoveManager::AAAAHanapass); }
+    void AAAAHanapassup() { enterView(&MoveManager::AAAAHanapassup); }
+    void AAAAHana();
+    void AAAATubo() { enterView(&MoveManager::AAAATubo); }
+    void AAAATubo2() { enterView(&MoveManager::AAAATubo2); }
+    void AAAAByobu() { enterView(&MoveManager::AAAAByobu); }
+    void AAAAKamipass() { enterView(&MoveManager::AAAAKamipass); }
+    void AAAAKamipassup() { enterView(&MoveManager::AAAAKamipassup); }
+    void AAAALastpass() { enterView(&MoveManager::AAAALastpass); }
+    void AAAAKagami() { enterView(&MoveManager::AAAAKagami); }
+    void AAAANidanSita() { enterView(&MoveManager::AAAANidanSita); }
+    void AAAAMae() { enterView(&MoveManager::AAAAMae); }
+    void AAAAIrotourou() { enterView(&MoveManager::AAAAIrotourou); }
+    void AAAATako() { enterView(&MoveManager::AAAATako); }
+    void AAAAKake() { enterView(&MoveManager::AAAAKake); }
+    void AAAAKake2() { enterView(&MoveManager::AAAAKake2); }
+    void AAAASugo() { enterView(&MoveManager::AAAASugo); }
+    void AAAASugo2() { enterView(&MoveManager::AAAASugo2); }
+    void AAAAAKaruta() { enterView(&MoveManager::AAAAAKaruta); }
+    void AAAAABoupass() { enterView(&MoveManager::AAAAABoupass); }
+    void AAAAABoupassup() { enterView(&MoveManager::AAAAABoupassup); }
+    void AAAAAOku() { enterView(&MoveManager::AAAAAOku); }
+    void AAAAASuzi1() { enterView(&MoveManager::AAAAASuzi1); }
+    void AAAAASuzi2() { enterView(&MoveManager::AAAAASuzi2); }
+    // The star openings ring this by name a while after a star is earned.
+    void HOSIOTO();
     // (end of view entries)
 
     // --- lock openings and reveals (Openings.cpp) ---
@@ -58,9 +139,45 @@ class MoveManager : public platform::Behaviour {
 
     // --- second-half start, ending, music, developer tools (SecondHalf.cpp, Ending.cpp, Music.cpp,
     //     DeveloperTools.cpp) ---
+    void AAAAFifth();
+    void FIFTH_START1();
+    void FIFTH_START2();
+    void FIFTH_START3();
+    void AAAALastStar_1();
+    void LastStar_2();
+    void LastStar_3();
+    void LastStar_4();
+    void LastStar_5();
+    void CLEAR_Display();
+    void congratulation();
+    void OPENURL();
+    void AAPush_Another();
+    void FadeOutBGM1();
+    void FadeOutBGM2();
+    void FadeInBGM1();
+    void AAAABGM_ONOFF();
+    void Short1();
+    void Push_ShortPass_1() { ShortPass(0); }
+    void Push_ShortPass_2() { ShortPass(1); }
+    void Push_ShortPass_3() { ShortPass(2); }
+    void ShortPass(int dial);
+    void ShortCut();
+    void Kentiku();
+    // 1 lets the keyboard's developer keys act. Defaults to the build's ESCAPE_DEVELOPER setting; the
+    // scene or a tool may set it.
+    static std::int32_t developerBuild();
+    std::int32_t developerTools = developerBuild();
     // (end of second half)
 
     // --- hints, answers and the store link (src/game/hints/Hints.cpp) ---
+    void Hint_or_Anser_Check();
+    void Hint_Check();
+    void Anser_Check();
+    void Minai();
+    void Hint_or_Anser_Check_Close();
+    void Kouryaku_Miru();
+    void Kouryaku_Display();
+    void AAPush_Review();
     // (end of hints)
 
     // --- fields, in declaration order ---
@@ -177,10 +294,24 @@ class MoveManager : public platform::Behaviour {
     static void describeHints(Def& def);
 
     // --- private state of view entries ---
+    // The shared step of every view entry: the row of the table that belongs to this handler.
+    void enterView(void (MoveManager::*handler)());
     // (end of private state of view entries)
     // --- private state of lock openings ---
     // (end of private state of lock openings)
     // --- private state of the second half ---
+    // A restart in the middle of a sequence must not leave the game unfinishable (called after Load).
+    void repairInterruptedProgress();
+    // Frame-loop step: the developer keys A, S, Z and D, when developerTools is 1.
+    void developerKeys();
+    void leaveSecondHalf();
+    void showStage();
+    void resetHouse();
+    void clearStageStars();
+    void grantGardenStart();
+    bool dialsShow(const int (&entries)[3]) const;
+    enum class MusicFade { Out, In };
+    void fadeMusic(platform::SceneObject* track, MusicFade kind, float seconds);
     // (end of private state of the second half)
     // --- private state of hints ---
     // (end of private state of hints)
