@@ -68,6 +68,8 @@ void loadFlag(platform::SaveStore& store, std::string_view key, std::int32_t& fi
 
 void MoveManager::onStart() {
     Load();
+    // A save left by a quit in the middle of a sequence is mended before anything reads it.
+    repairInterruptedProgress();
     Load_etc();
     loadFlag(store(), kHiddenKey, kakure_In);
     if (fifth_In == 1) {
@@ -90,6 +92,8 @@ void MoveManager::onUpdate() {
     Save();
     Save_etc();
     setLocalPosition(PMove_Go, wallNo == "MAE" ? kStageObjectsHere : kStageObjectsAway);
+    // The developer keys; they do nothing unless the developer setting is on.
+    developerKeys();
     store().set(kHiddenKey, kakure_In);
     for (const RevealObject& r : kRevealObjects) setShown(this->*r.object, this->*r.flag == 1);
     setShown(Husuma_Go, fifth_End_In == 1);
