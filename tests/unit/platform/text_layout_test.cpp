@@ -64,7 +64,9 @@ const Case kCases[] = {
       "b"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, BreakLines, ::testing::ValuesIn(kCases));
+// Cases are named by their index; the description is printed with any failure.
+INSTANTIATE_TEST_SUITE_P(Cases, BreakLines, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::to_string(info.index); });
 
 // Whatever the text, no line is wider than the limit (unless it is one character), and nothing
 // but break spaces is lost.
