@@ -274,7 +274,12 @@ void Renderer::draw(const Runtime& runtime, const HouseAdNetwork* ads) {
         SDL_Rect clip = f.canvas;
         if (v.clip && !intersect(f.canvas, f.pixelRect(*v.clip), clip)) continue;
         SDL_RenderSetClipRect(target, &clip);
-        if (o.image) drawImage(f, v.transform, o.size, *o.image);
+        if (o.image) {
+            // A button that cannot be pressed now is drawn faded, so the player sees it is off.
+            Image shown = *o.image;
+            if (o.button && !o.button->interactable) shown.color.a *= kDisabledButtonAlpha;
+            drawImage(f, v.transform, o.size, shown);
+        }
         if (o.text) drawText(f, v.transform, o.size, *o.text);
     }
 

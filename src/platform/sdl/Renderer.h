@@ -60,6 +60,8 @@ class TextureCache {
 // font that cannot be opened is logged once and its text is not drawn.
 class Renderer {
   public:
+    // Alpha factor of the picture of a button that is not interactable.
+    static constexpr float kDisabledButtonAlpha = 0.45f;
     static constexpr std::size_t kDefaultPictureBudget = std::size_t{256} << 20;
     static constexpr std::size_t kTextBudget = std::size_t{32} << 20;
 

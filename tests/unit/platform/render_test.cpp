@@ -204,7 +204,9 @@ TEST(RenderToPng, TransformsClipsAndPictures) {
         {"name": "Missing", "position": [-100, -40], "size": [60, 60], "image": {"sprite": "test/none"}},
         {"name": "Squashed", "position": [-100, -150], "scale": [0, 1], "size": [100, 100], "image": {"color": "#0000ffff"}},
         {"name": "Diamond", "position": [-150, -220], "rotation": 45, "size": [60, 60], "image": {"color": "#00000080"}},
-        {"name": "Veil", "position": [-100, -300], "size": [100, 60], "image": {"color": "#00000080"}}
+        {"name": "Veil", "position": [-100, -300], "size": [100, 60], "image": {"color": "#00000080"}},
+        {"name": "Off", "position": [150, -320], "size": [60, 60], "image": {"color": "#000000ff"},
+         "button": {"interactable": false}}
     ]})");
     const Picture p = render(w, dir.path.string(), settingsFor(dir.path.string()));
 
@@ -235,6 +237,7 @@ TEST(RenderToPng, TransformsClipsAndPictures) {
         {"half alpha blends", -100, -300, 0x7f7f7f},
         {"turned translucent quad: its diagonal is blended once", -150, -220, 0x7f7f7f},
         {"turned quad: not its bounding box", -120, -190, 0xffffff},
+        {"a button that cannot be pressed is drawn faded", 150, -320, 0x8c8c8c},
     };
     for (const Probe& pr : probes) EXPECT_TRUE(near(p.at(pr.x, pr.y), pr.colour, 6)) << pr.what;
 }
