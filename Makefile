@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build play test bench clean
+.PHONY: deps configure build play test bench clean check-hard
 
 deps:
 	@scripts/install-deps.sh
@@ -25,3 +25,8 @@ bench: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Sanitizer build and tests (build-asan), bounded fuzzing (build-fuzz).
+check-hard:
+	@scripts/install-deps.sh clang libclang-rt-14-dev llvm
+	@JOBS=$(JOBS) scripts/check-hard.sh

@@ -1,6 +1,9 @@
 #include "platform/SceneLoader.h"
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -24,6 +27,22 @@ bool pngSize(const std::string& path, int& width, int& height) {
 }
 
 // One load in progress: objects are made first, references resolved once every object exists.
+namespace {
+// Deeper trees are a fault of the file (and would exhaust the stack of the recursive walks).
+constexpr int kMaxDepth = 64;
+
+// An integer of the file that fits a 32-bit field.
+bool isInt32(const json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX);
+    return v.is_number_integer() && v.get<std::int64_t>() >= INT32_MIN && v.get<std::int64_t>() <= INT32_MAX;
+}
+
+// A number that fits a float.
+bool isFloat(const json& v) {
+    return v.is_number() && std::fabs(v.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+}  // namespace
+
 struct SceneLoader::Build {
     const SceneLoader& loader;
     std::vector<std::string>& errors;
@@ -47,7 +66,7 @@ struct SceneLoader::Build {
     static bool readNumbers(const json& v, std::size_t minN, std::size_t maxN, float* out) {
         if (!v.is_array() || v.size() < minN || v.size() > maxN) return false;
         for (std::size_t i = 0; i < v.size(); ++i) {
-            if (!v[i].is_number()) return false;
+            if (!isFloat(v[i])) return false;
             out[i] = v[i].get<float>();
         }
         return true;
@@ -85,7 +104,7 @@ struct SceneLoader::Build {
     std::optional<json> parseJson(const std::string& text, const std::string& file) {
         try {
             return json::parse(text);
-        } catch (const json::parse_error& e) {
+        } catch (const json::exception& e) {  // also numbers out of range such as 1e400
             fail(file, "", std::string("malformed JSON: ") + e.what());
             return std::nullopt;
         }
@@ -131,6 +150,12 @@ struct SceneLoader::Build {
 
     void readObject(const json& j, const std::string& file, SceneObject* parent) {
         const std::string parentPath = parent ? parent->path() : "";
+        int depth = 0;
+        for (SceneObject* p = parent; p; p = p->parent()) ++depth;
+        if (depth >= kMaxDepth) {
+            fail(file, parentPath, "objects nested more than " + std::to_string(kMaxDepth) + " deep");
+            return;
+        }
         if (!j.is_object() || !j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
             fail(file, parentPath, "an object needs a non-empty \"name\"");
             return;
@@ -397,13 +422,13 @@ struct SceneLoader::Build {
         };
         switch (f.kind) {
             case FieldKind::Int:
-                if (v.is_number_integer() && v.get<long long>() >= INT32_MIN && v.get<long long>() <= INT32_MAX)
+                if (isInt32(v))
                     *static_cast<std::int32_t*>(p) = v.get<std::int32_t>();
                 else
                     wrong();
                 break;
             case FieldKind::Float:
-                if (v.is_number()) *static_cast<float*>(p) = v.get<float>(); else wrong();
+                if (isFloat(v)) *static_cast<float*>(p) = v.get<float>(); else wrong();
                 break;
             case FieldKind::Bool:
                 if (v.is_boolean()) *static_cast<bool*>(p) = v.get<bool>(); else wrong();
@@ -424,7 +449,7 @@ struct SceneLoader::Build {
                 if (!v.is_array()) { wrong(); break; }
                 out.clear();
                 for (const json& e : v) {
-                    if (!e.is_number_integer()) { wrong(); break; }
+                    if (!isInt32(e)) { wrong(); break; }
                     out.push_back(e.get<std::int32_t>());
                 }
                 break;
@@ -497,7 +522,7 @@ struct SceneLoader::Build {
         } else if (v.is_object() && v.contains("call") && v["call"].is_string()) {
             name = v["call"].get<std::string>();
             if (v.contains("arg")) {
-                if (v["arg"].is_number_integer()) arg = v["arg"].get<int>();
+                if (isInt32(v["arg"])) arg = v["arg"].get<int>();
                 else fail(d.file, where, "handler argument must be an integer");
             }
             if (v.contains("target")) targetObject = resolveRef(d, v["target"], name);

@@ -180,7 +180,9 @@ Verdict inspect(sqlite3* db) {
                     ", this one knows up to " + std::to_string(kSchemaVersion) + ")";
     } else if (version < 0 || (version == 0 && tables > 0)) {
         v.problem = "an SQLite file that is not a save of this game";
-    } else if (version > 0 && !hasOurTable(db)) {
+    } else if (version > 0 && (!hasOurTable(db) || tables != 1)) {
+        // Anything beside our one table (another table, an index, a trigger, a view) is not ours: a
+        // trigger could drop or stall every commit.
         v.problem = "an SQLite file whose tables are not those of a save";
     }
     return v;

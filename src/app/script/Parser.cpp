@@ -170,7 +170,10 @@ class LineParser {
         }
         if (name == "tap") {
             arity(2, 2, "tap X Y");
-            return TapCommand{static_cast<float>(number(arg(0))), static_cast<float>(number(arg(1)))};
+            const double x = number(arg(0)), y = number(arg(1));
+            constexpr double kFar = 1e6;  // far beyond any canvas, well inside a float
+            if (std::fabs(x) > kFar || std::fabs(y) > kFar) fail("tap point out of range: " + show(arg(0)) + " " + show(arg(1)));
+            return TapCommand{static_cast<float>(x), static_cast<float>(y)};
         }
         if (name == "wait") {
             arity(1, 1, "wait SECONDS");

@@ -69,6 +69,14 @@ TEST(SceneLoader, ReportsEveryFaultWithFileAndObjectPath) {
          "bad.json: A/B: \"size\""},
         {"keep on a child", R"({"scene": "T", "objects": [{"name": "A", "children": [{"name": "B", "keep": true}]}]})",
          "only a root object"},
+        {"a number beyond any range", R"({"scene": "T", "objects": [{"name": "A", "position": [1e400, 0]}]})",
+         "malformed JSON"},
+        {"an int beyond 32 bits", R"({"scene": "T", "objects": [{"name": "A", "behaviours": [{"class": "Probe", "fields": {"value": 18446744073709551615}}]}]})",
+         "Probe.value: expected int"},
+        {"a list int beyond 32 bits", R"({"scene": "T", "objects": [{"name": "A", "behaviours": [{"class": "Probe", "fields": {"numbers": [1, 4294967296, 3]}}]}]})",
+         "Probe.numbers: expected int list"},
+        {"a float beyond float range", R"({"scene": "T", "objects": [{"name": "A", "behaviours": [{"class": "Probe", "fields": {"speed": 1e300}}]}]})",
+         "Probe.speed: expected float"},
     };
     for (const Case& c : cases) {
         World w;
@@ -77,6 +85,16 @@ TEST(SceneLoader, ReportsEveryFaultWithFileAndObjectPath) {
         for (const auto& e : errors) found = found || e.find(c.message) != std::string::npos;
         EXPECT_TRUE(found) << c.what << "; got:\n" << World::join(errors);
     }
+}
+
+TEST(SceneLoader, RefusesTreesNestedTooDeep) {
+    std::string objects = R"({"name": "L0")";
+    for (int i = 1; i < 200; ++i) objects += R"(, "children": [{"name": "L)" + std::to_string(i) + "\"";
+    for (int i = 1; i < 200; ++i) objects += "}]";
+    World w;
+    const auto errors = w.loadErrors(R"({"scene": "T", "objects": [)" + objects + "}]}");
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("nested more than"), std::string::npos) << errors[0];
 }
 
 TEST(SceneLoader, RefusedSceneKeepsTheCurrentOneRunning) {

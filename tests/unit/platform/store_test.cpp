@@ -459,6 +459,11 @@ const Damage kDamages[] = {
          Raw(p).exec("CREATE TABLE entries(k, v); PRAGMA user_version = 1");
      }},
     {"FutureSchemaVersion", [](const std::string& p) { Raw(p).exec("PRAGMA user_version = 2"); }},
+    // A trigger beside our table would run on every commit (and could drop every save).
+    {"OurTableWithATrigger",
+     [](const std::string& p) {
+         Raw(p).exec("CREATE TRIGGER wipe AFTER INSERT ON entries BEGIN DELETE FROM entries; END");
+     }},
 };
 
 enum class Backup { None, Good, Damaged };

@@ -452,12 +452,16 @@ TEST(Routines, FirstStepAtStartThenOncePerLaterFrame) {
     v.load(kTwoProbes);
     v.runtime->step(3.0);
     float vol2 = 0.5f;
-    auto fade2 = std::make_unique<VolumeFade>(&vol2, 0.f, 2.f);
-    VolumeFade* f2 = fade2.get();
-    v.runtime->startRoutine(v.probe("A"), std::move(fade2));
+    int steps2 = 0;  // the runtime destroys a finished routine, so count outside it
+    v.runtime->startRoutine(v.probe("A"), makeRoutine([fade = std::make_shared<VolumeFade>(&vol2, 0.f, 2.f),
+                                                      &steps2](const FrameClock& c) {
+                                const bool more = fade->step(c);
+                                steps2 = fade->steps;
+                                return more;
+                            }));
     EXPECT_EQ(vol2, 0.f);
     v.runtime->step(3.0);
-    EXPECT_EQ(f2->steps, 1);
+    EXPECT_EQ(steps2, 1);
     EXPECT_EQ(v.runtime->runningRoutines(), 0u);
 }
 
