@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/script/GameNavigation.h"
 #include "app/script/Player.h"
 #include "app/script/SceneCheck.h"
 #include "app/script/Script.h"
@@ -67,6 +68,7 @@ int runCommandLine(int argc, char** argv) {
     if (!check && files.empty()) return badUsage("nothing to do: give a script or --check");
 
     Player player(options);
+    player.setNavigation(std::make_unique<GameNavigation>());
     if (check) {
         const std::string scenesDir = options.paths.contentDir + "/scenes";
         const std::vector<std::string> errors =
