@@ -135,6 +135,59 @@ class MoveManager : public platform::Behaviour {
     // (end of view entries)
 
     // --- lock openings and reveals (Openings.cpp) ---
+    // A tap on a lock: it opens when the lock was set right and the opener's other conditions hold.
+    // Each opener is one row of the openers' table, by its lock number.
+    void AButton_Pass_Open1() { openLock(1); }
+    void AButton_Pass_Open2() { openLock(2); }
+    void AButton_Pass_Open3() { openLock(3); }
+    void AButton_Pass_Open4() { openLock(4); }
+    void AButton_Pass_Open5() { openLock(5); }
+    void AButton_Pass_Open6() { openLock(6); }
+    void AButton_Pass_Open7() { openLock(7); }
+    void AButton_Pass_Open8() { openLock(8); }
+    void AButton_Pass_Open9() { openLock(9); }
+    void AButton_Pass_Open10() { openLock(10); }
+    void AButton_Pass_Open11() { openLock(11); }
+    void AButton_Pass_Open12() { openLock(12); }
+    void AButton_Pass_Open13() { openLock(13); }
+    void AButton_Pass_Open14() { openLock(14); }
+    void AButton_Pass_Open15() { openLock(15); }
+    void AButton_Pass_Open16() { openLock(16); }
+    void AButton_Pass_Open17() { openLock(17); }
+    void AButton_Pass_Open18() { openLock(18); }
+    void AButton_Pass_Open19() { openLock(19); }
+    void AButton_Pass_Open20() { openLock(20); }
+    void AButton_Pass_Open21() { openLock(21); }
+    void AButton_Pass_Open22() { openLock(22); }
+    void AButton_Pass_Open23() { openLock(23); }
+    void AAAAButton_Pass_Open24() { openLock(24); }
+    // Lock 8 changes the view a second after the tap and counts as open a second later.
+    void T8OPEN();
+    void T8OPEN2();
+    // The board reveals, one chain of delayed calls each: unlock, then the flag, then the star.
+    void T11OPEN_0() { revealUnlock(11); }
+    void T11OPEN_1() { revealFlag(11); }
+    void T11OPEN_2() { revealStar(11); }
+    void T12OPEN_0() { revealUnlock(12); }
+    void T12OPEN_1() { revealFlag(12); }
+    void T12OPEN_2() { revealStar(12); }
+    void T19OPEN_0() { revealUnlock(19); }
+    void T19OPEN_1() { revealFlag(19); }
+    void T19OPEN_2() { revealStar(19); }
+    void T20OPEN_0() { revealUnlock(20); }
+    void T20OPEN_1() { revealFlag(20); }
+    void T20OPEN_2() { revealStar(20); }
+    void T21OPEN_0() { revealUnlock(21); }
+    void T21OPEN_1() { revealFlag(21); }
+    void T21OPEN_2() { revealStar(21); }
+    void T23OPEN_0() { revealUnlock(23); }
+    void T23OPEN_1() { revealFlag(23); }
+    void T23OPEN_2() { revealStar(23); }
+    // The item fade that goes with a new star; its return ends the reveal, or starts the ending.
+    void AAAFifthItemGet_1();
+    void FifthItemGet_2();
+    // The last door: the first tap with item 16 selected unlocks it, every later tap leaves the house.
+    void AAAAApushButton_Door();
     // (end of lock openings)
 
     // --- second-half start, ending, music, developer tools (SecondHalf.cpp, Ending.cpp, Music.cpp,
@@ -298,6 +351,11 @@ class MoveManager : public platform::Behaviour {
     void enterView(void (MoveManager::*handler)());
     // (end of private state of view entries)
     // --- private state of lock openings ---
+    // The shared steps of the openers' table, by lock number.
+    void openLock(int lock);
+    void revealUnlock(int lock);
+    void revealFlag(int lock);
+    void revealStar(int lock);
     // (end of private state of lock openings)
     // --- private state of the second half ---
     // A restart in the middle of a sequence must not leave the game unfinishable (called after Load).
