@@ -14,95 +14,9 @@ namespace {
 using M = MoveManager;
 using I = ItemManager;
 
-// Copies of the routes of the view-entry table (ViewEntries.cpp) and of Fade_Display's outcomes
-// (Fades.cpp), which those files keep to themselves for now. navigation_queries_test runs every row
-// against the real handlers, so a change made there and not here fails the tests.
-constexpr std::int32_t M::*kRoomLeft = &M::t24open;
-constexpr std::int32_t M::*kStageDone = &M::fifth_End_In;
-
-// Handler, view, opened version (flag, view), refused while, needs.
-// clang-format off
-constexpr EntryRoute kEntryRoutes[] = {
-    {"AAAMaru", "MARU"},
-    {"AAATigai", "TIGAI"},
-    {"AAADaruma", "DARUMA"},
-    {"AAAMaruTana", "MARUTANA", nullptr, {}, kStageDone},
-    {"AAADarumapass", "DARUMAPASS", &M::t1open, "DARUMAPASSOPEN", kRoomLeft},
-    {"AAADarumapassup", "DARUMAPASSUP"},
-    {"AAATukue", "TUKUE", nullptr, {}, kStageDone},
-    {"AAAHasi", "HASI"},
-    {"AAAMoti", "MOTI", nullptr, {}, kRoomLeft},
-    {"AAAKagamipass", "KAGAMIPASS", &M::t2open, "KAGAMIPASSOPEN", kRoomLeft},
-    {"AAAKagamipassup", "KAGAMIPASSUP"},
-    {"AAAE", "E", &M::t3open, "EOPEN", kRoomLeft},
-    {"AAAEnezi", "ENEZI"},
-    {"AAAOtosi", "OTOSI"},
-    {"AAAOtosiPass", "OTOSIPASS", &M::t4open, "OTOSIPASSOPEN", kRoomLeft},
-    {"AAAKoma", "KOMA", nullptr, {}, kRoomLeft},
-    {"AAAKomaPass", "KOMAPASS", &M::t5open, "KOMAPASSOPEN"},
-    {"AAAKomaPassup", "KOMAPASSUP"},
-    {"AAASugorokuPass", "SUGOROKUPASS", &M::t6open, "SUGOROKUPASSOPEN", kRoomLeft},
-    {"AAAHyakuPass", "HYAKUPASS"},
-    {"AAANiwa2", "NIWA2"},
-    {"AAANiwa3", "NIWA3"},
-    {"AAAWaisu", "WAISU"},
-    {"AAAHane", "HANE"},
-    {"AAATouru1", "TOUROU1", nullptr, {}, kStageDone},
-    {"AAATouru2", "TOUROU2", nullptr, {}, kStageDone},
-    {"AAATouru3", "TOUROU3", nullptr, {}, kStageDone},
-    {"AAAMon", "MON"},
-    {"AAAHasiPass", "HASIPASS", nullptr, {}, &M::t8open},
-    {"AAAKado1", "KADO1", nullptr, {}, kStageDone},
-    {"AAAKado2", "KADO2", nullptr, {}, kStageDone},
-    {"AAANidan", "NIDAN"},
-    {"AAANidan1", "NIDAN1", &M::t9open, "NIDAN1OPEN"},
-    {"AAAAIsi", "ISI", nullptr, {}, kStageDone},
-    {"AAAAIsiup", "ISIUP"},
-    {"AAAATama", "TAMAPASS", &M::t10open, "TAMAPASSOPEN"},
-    {"AAAAIkeFif", "IKEFIF"},
-    {"AAAATourouFif", "TOUROUFIF"},
-    {"AAAAHusuma", "HUSUMA"},
-    {"AAAAHusumaopen", "HUSUMAOPEN", nullptr, {}, nullptr, &I::key_In},
-    {"AAAAOtosi1", "OTOSI1", nullptr, {}, kStageDone},
-    {"AAAAOtosi2", "OTOSI2"},
-    {"AAAAOtosi3", "OTOSI3"},
-    {"AAAAOtosi4", "OTOSI4"},
-    {"AAAANidan2", "NIDAN2", nullptr, {}, kStageDone},
-    {"AAAANidan2ue", "NIDAN2UEPASS", &M::t13open, "NIDAN2UEOPEN"},
-    {"AAAANidan2sita", "NIDAN2SITAPASS", &M::t14open, "NIDAN2SITAOPEN"},
-    {"AAAAPazul", "PAZUL", nullptr, {}, kStageDone},
-    {"AAAANeko1", "NEKO1"},
-    {"AAAANeko2", "NEKO2"},
-    {"AAAANeko3", "NEKO3"},
-    {"AAAANeko4", "NEKO4"},
-    {"AAAAOkutukue", "OKUTUKUE"},
-    {"AAAAHanapass", "HANAPASS", &M::t15open, "HANAPASSOPEN"},
-    {"AAAAHanapassup", "HANAPASSUP"},
-    {"AAAAHana", "HANA"},
-    {"AAAATubo", "TUBO"},
-    {"AAAATubo2", "TUBO2"},
-    {"AAAAByobu", "BYOBU"},
-    {"AAAAKamipass", "KAMIPASS", &M::t16open, "KAMIPASSOPEN"},
-    {"AAAAKamipassup", "KAMIPASSUP"},
-    {"AAAALastpass", "LASTPASS", &M::t17open, "LASTPASSOPEN"},
-    {"AAAAKagami", "KAGAMI", nullptr, {}, kRoomLeft},
-    {"AAAANidanSita", "NIDANSITA", &M::t18open, "NIDANSITAOPEN"},
-    {"AAAAMae", "MAE"},
-    {"AAAAIrotourou", "IROTOUROU"},
-    {"AAAATako", "TAKO"},
-    {"AAAAKake", "KAKE", nullptr, {}, kRoomLeft},
-    {"AAAAKake2", "KAKE2"},
-    {"AAAASugo", "SUGO"},
-    {"AAAASugo2", "SUGO2"},
-    {"AAAAAKaruta", "KARUTA", nullptr, {}, kRoomLeft},
-    {"AAAAABoupass", "BOUPASS", &M::t22open, "BOUPASSOPEN"},
-    {"AAAAABoupassup", "BOUPASSUP"},
-    {"AAAAAOku", "OKU"},
-    {"AAAAASuzi1", "SUZI1", nullptr, {}, nullptr, &I::haveItem15},
-    {"AAAAASuzi2", "SUZI2", nullptr, {}, nullptr, &I::haveItem15},
-};
-// clang-format on
-
+// A copy of Fade_Display's outcomes (Fades.cpp keeps its table inside the operation, since its rows
+// name private steps); navigation_queries_test runs every row against the real operation, so a
+// change made there and not here fails the tests.
 constexpr std::int32_t kAnyFlag = -1;
 struct FadeOutcome {
     std::string_view view;
@@ -185,16 +99,6 @@ NavigationStep enter(const MoveManager& move, const EntryRoute& e) {
 }
 
 }  // namespace
-
-std::span<const EntryRoute> entryRoutes() {
-    return kEntryRoutes;
-}
-
-const EntryRoute* entryRoute(std::string_view handler) {
-    for (const EntryRoute& e : kEntryRoutes)
-        if (e.handler == handler) return &e;
-    return nullptr;
-}
 
 std::optional<std::string_view> fadeOutcome(std::string_view view, std::int32_t exFlag) {
     for (const FadeOutcome& o : kFadeOutcomes)

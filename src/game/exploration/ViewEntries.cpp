@@ -3,6 +3,7 @@
 
 #include "game/audio/SOUND.h"
 #include "game/exploration/MoveManager.h"
+#include "game/exploration/NavigationQueries.h"
 #include "game/inventory/ItemManager.h"
 
 namespace game {
@@ -182,6 +183,27 @@ void MoveManager::AAAAHana() {
 
 void MoveManager::HOSIOTO() {
     play(SOUND, &game::SOUND::HOSI);
+}
+
+}  // namespace game
+
+namespace game {
+
+// The routes of the table for tools that walk the house (the scripted player).
+std::span<const EntryRoute> entryRoutes() {
+    static const auto routes = [] {
+        std::vector<EntryRoute> r;
+        for (const ViewEntry& e : kViewEntries)
+            r.push_back({e.handler, e.view, e.opened.flag, e.opened.view, e.refusedWhile, e.needs});
+        return r;
+    }();
+    return routes;
+}
+
+const EntryRoute* entryRoute(std::string_view handler) {
+    for (const EntryRoute& e : entryRoutes())
+        if (e.handler == handler) return &e;
+    return nullptr;
 }
 
 }  // namespace game
