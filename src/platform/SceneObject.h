@@ -82,6 +82,8 @@ public:
     std::optional<AudioSource> audio;
     // Clips this object and its descendants to a canvas rectangle, for drawing and for taps.
     std::optional<Rect> clip;
+    // Drawn with a bright frame round its extent (the game's show-tap-spots control).
+    bool outlined = false;
 
     bool activeSelf() const { return active; }
     bool activeInHierarchy() const;

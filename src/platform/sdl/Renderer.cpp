@@ -246,6 +246,22 @@ void Renderer::drawImage(const Frame& f, const Affine& m, Vec2 size, const Image
     drawQuad(f, m, -size.x / 2, size.y / 2, size.x / 2, -size.y / 2, texture, color);
 }
 
+void Renderer::drawOutline(const Frame& f, const Affine& m, Vec2 size) {
+    // A dark band with a light one inside, so the frame reads on light and dark pictures alike.
+    const float w = size.x / 2, h = size.y / 2;
+    const struct {
+        float inset, width;
+        Color color;
+    } bands[] = {{0, 4, {0.16f, 0.12f, 0.09f, 0.9f}}, {1, 2, {1.0f, 0.96f, 0.86f, 1.0f}}};
+    for (const auto& b : bands) {
+        const float l = -w + b.inset, r = w - b.inset, t = h - b.inset, d = -h + b.inset, k = b.width;
+        drawQuad(f, m, l, t, r, t - k, nullptr, b.color);
+        drawQuad(f, m, l, d + k, r, d, nullptr, b.color);
+        drawQuad(f, m, l, t - k, l + k, d + k, nullptr, b.color);
+        drawQuad(f, m, r - k, t - k, r, d + k, nullptr, b.color);
+    }
+}
+
 void Renderer::drawText(const Frame& f, const Affine& m, Vec2 size, const Text& text) {
     if (text.color.a <= 0) return;
     const TextureCache::Entry* t = textTexture(text, size.x, f.box.scale);
@@ -268,7 +284,7 @@ void Renderer::draw(const Runtime& runtime, const HouseAdNetwork* ads) {
 
     for (const Runtime::Visible& v : runtime.visibleObjects()) {
         const SceneObject& o = *v.object;
-        if (!o.image && !o.text) continue;
+        if (!o.image && !o.text && !o.outlined) continue;
         const double det = v.transform.a * v.transform.d - v.transform.b * v.transform.c;
         if (std::fabs(det) < 1e-12) continue;  // a scale of 0 draws nothing
         SDL_Rect clip = f.canvas;
@@ -281,6 +297,7 @@ void Renderer::draw(const Runtime& runtime, const HouseAdNetwork* ads) {
             drawImage(f, v.transform, o.size, shown);
         }
         if (o.text) drawText(f, v.transform, o.size, *o.text);
+        if (o.outlined) drawOutline(f, v.transform, o.size);
     }
 
     SDL_RenderSetClipRect(target, &f.canvas);

@@ -95,6 +95,7 @@ class Renderer {
     TTF_Font* font(int pixelSize);
     const TextureCache::Entry* textTexture(const Text& text, float boxWidth, float scale);
     void drawImage(const Frame& f, const Affine& m, Vec2 size, const Image& image);
+    void drawOutline(const Frame& f, const Affine& m, Vec2 size);
     void drawText(const Frame& f, const Affine& m, Vec2 size, const Text& text);
     void drawQuad(const Frame& f, const Affine& m, float left, float top, float right, float bottom,
                   SDL_Texture* texture, Color color);
