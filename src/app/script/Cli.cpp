@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/script/ContactSheet.h"
 #include "app/script/GameNavigation.h"
 #include "app/script/Player.h"
 #include "app/script/SceneCheck.h"
@@ -16,14 +17,16 @@ namespace {
 
 void usage(std::FILE* to) {
     std::fprintf(to,
-                 "usage: escape-script [--store FILE] [--seed N] [--check] [FILE...]\n"
+                 "usage: escape-script [--store FILE] [--seed N] [--check] [--contact-sheet PNG] [FILE...]\n"
                  "  FILE          a script to play, from a fresh start of the game; several run in turn\n"
                  "  --store FILE  the durable save store to use (created when missing); default: a\n"
                  "                temporary one, removed at exit\n"
                  "  --seed N      fixes the game's randomness\n"
                  "  --check       check every scene of the content first\n"
+                 "  --contact-sheet PNG\n"
+                 "                render every view of the game scene, named, into one PNG\n"
                  "  --help        this text\n"
-                 "Exit status: 0 all good, 1 a check or a script failed, 2 a bad command line.\n");
+                 "Exit status: 0 all good, 1 a check, a script or the sheet failed, 2 a bad command line.\n");
 }
 
 int badUsage(const std::string& why) {
@@ -37,6 +40,7 @@ int badUsage(const std::string& why) {
 int runCommandLine(int argc, char** argv) {
     PlayerOptions options;
     bool check = false;
+    std::string contactSheet;
     std::vector<std::string> files;
     bool optionsDone = false;
     for (int i = 1; i < argc; ++i) {
@@ -50,6 +54,10 @@ int runCommandLine(int argc, char** argv) {
             return 0;
         } else if (arg == "--check") {
             check = true;
+        } else if (arg == "--contact-sheet") {
+            if (i + 1 >= argc || std::string(argv[i + 1]).empty())
+                return badUsage("--contact-sheet needs a file");
+            contactSheet = argv[++i];
         } else if (arg == "--store") {
             if (i + 1 >= argc || std::string(argv[i + 1]).empty()) return badUsage("--store needs a file");
             options.storePath = argv[++i];
@@ -65,7 +73,8 @@ int runCommandLine(int argc, char** argv) {
             return badUsage("unknown option " + arg);
         }
     }
-    if (!check && files.empty()) return badUsage("nothing to do: give a script or --check");
+    if (!check && files.empty() && contactSheet.empty())
+        return badUsage("nothing to do: give a script, --check or --contact-sheet");
 
     Player player(options);
     player.setNavigation(std::make_unique<GameNavigation>());
@@ -94,6 +103,20 @@ int runCommandLine(int argc, char** argv) {
     if (!errors.empty()) {
         for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
         return 1;
+    }
+
+    if (!contactSheet.empty()) {
+        ContactSheetOptions sheet;
+        sheet.paths = options.paths;
+        std::vector<std::string> notes;
+        const auto why = writeContactSheet(player, contactSheet, sheet, &notes);
+        player.quit();
+        for (const std::string& n : notes) std::fprintf(stderr, "%s\n", n.c_str());
+        if (why) {
+            std::fprintf(stderr, "contact sheet: %s\n", why->c_str());
+            return 1;
+        }
+        std::printf("contact sheet: %s\n", contactSheet.c_str());
     }
 
     for (const Script& script : scripts) {
