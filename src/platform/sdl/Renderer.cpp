@@ -95,6 +95,18 @@ struct Renderer::Frame {
     }
 };
 
+// Whether the object's rectangle, as drawn, reaches into the pixel rectangle `area`.
+bool Renderer::overlaps(const Frame& f, const Affine& m, Vec2 size, const SDL_Rect& area) {
+    const Vec2 corners[4] = {{-size.x / 2, -size.y / 2}, {size.x / 2, -size.y / 2},
+                             {size.x / 2, size.y / 2}, {-size.x / 2, size.y / 2}};
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (Vec2 c : corners) {
+        const SDL_FPoint p = f.toPixel(m.apply(c));
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    return x1 >= area.x && x0 <= area.x + area.w && y1 >= area.y && y0 <= area.y + area.h;
+}
+
 Renderer::Renderer(SDL_Renderer* target, RenderSettings settings, DeviceLog& log)
     : target(target), settings(std::move(settings)), log(log) {
     if (!TTF_WasInit() && TTF_Init() != 0)
@@ -289,6 +301,9 @@ void Renderer::draw(const Runtime& runtime, const HouseAdNetwork* ads) {
         if (std::fabs(det) < 1e-12) continue;  // a scale of 0 draws nothing
         SDL_Rect clip = f.canvas;
         if (v.clip && !intersect(f.canvas, f.pixelRect(*v.clip), clip)) continue;
+        // Only what can show is drawn: the world board holds every view, and decoding the pictures
+        // of the views out of sight each frame would thrash the picture cache.
+        if (!overlaps(f, v.transform, o.size, clip)) continue;
         SDL_RenderSetClipRect(target, &clip);
         if (o.image) {
             // A button that cannot be pressed now is drawn faded, so the player sees it is off.

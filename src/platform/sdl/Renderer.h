@@ -91,6 +91,7 @@ class Renderer {
 
   private:
     struct Frame;
+    static bool overlaps(const Frame& f, const Affine& m, Vec2 size, const SDL_Rect& area);
     SDL_Texture* picture(std::string_view spriteId);
     TTF_Font* font(int pixelSize);
     const TextureCache::Entry* textTexture(const Text& text, float boxWidth, float scale);

@@ -357,6 +357,30 @@ TEST(Renderer, PictureCacheEvictsTheLeastRecentlyUsed) {
     SDL_FreeSurface(surface);
 }
 
+TEST(Renderer, DecodesOnlyPicturesThatCanShow) {
+    // A world board holds every view; only the one inside the view window may be decoded.
+    TempDir dir;
+    for (const char* name : {"near", "far"}) writeQuadPicture(dir.file(std::string("art/") + name + ".png"));
+    World w(dir.path.string());
+    w.load("Inline", R"({"scene": "Inline", "objects": [
+        {"name": "Window", "clip": [0, 0, 200, 200], "children": [
+          {"name": "Board", "position": [0, 0], "children": [
+            {"name": "Near", "size": [80, 80], "image": {"sprite": "near"}},
+            {"name": "Far", "position": [700, 0], "size": [80, 80], "image": {"sprite": "far"}}]}]}
+    ]})");
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 400, 760, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* software = SDL_CreateSoftwareRenderer(surface);
+    {
+        MemoryLog log;
+        sdl::Renderer renderer(software, settingsFor(dir.path.string()), log);
+        renderer.draw(*w.runtime);
+        EXPECT_TRUE(renderer.pictureCached("near"));
+        EXPECT_FALSE(renderer.pictureCached("far"));
+    }
+    SDL_DestroyRenderer(software);
+    SDL_FreeSurface(surface);
+}
+
 TEST(SdlUrlOpener, RefusesAddressesTheBuildDoesNotAllow) {
     MemoryLog log;
     sdl::SdlUrlOpener urls({"https://example.org/privacy", "http://example.org/plain"}, log);
