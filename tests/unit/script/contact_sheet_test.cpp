@@ -1,5 +1,6 @@
 // The contact sheet: one cell per view, each holding that view's window and its name, on a grid of the
-// size the layout promises; on the walls fixture (four plain colours) and on the real game scene.
+// size the layout promises, then the cells of the screens that are no views; on the walls fixture (four
+// plain colours) and on the real game and title scenes.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -13,12 +14,16 @@
 #include "PlayerFixture.h"
 #include "app/script/ContactSheet.h"
 #include "game/exploration/MoveManager.h"
+#include "game/title/TitleManager.h"
 
 namespace scripttest {
 namespace {
 
 using app::script::ContactSheetOptions;
+using app::script::kSheetScreens;
 using app::script::SheetGrid;
+
+constexpr int kScreens = static_cast<int>(kSheetScreens.size());
 
 struct SurfaceFree {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -53,6 +58,47 @@ std::vector<std::uint32_t> picture(const SDL_Surface& s, const SheetGrid& g, int
 std::vector<std::uint32_t> label(const SDL_Surface& s, const SheetGrid& g, int cell) {
     return region(s, g.cellX(cell), g.cellY(cell) + SheetGrid::kCellHeight - SheetGrid::kLabelHeight,
                   SheetGrid::kCellWidth, SheetGrid::kLabelHeight);
+}
+
+std::vector<std::uint32_t> screenPicture(const SDL_Surface& s, const SheetGrid& g, int cell) {
+    return region(s, g.screenX(cell), g.screenY(cell), SheetGrid::kCellWidth,
+                  SheetGrid::kScreenPictureHeight);
+}
+
+std::vector<std::uint32_t> screenLabel(const SDL_Surface& s, const SheetGrid& g, int cell) {
+    return region(s, g.screenX(cell), g.screenY(cell) + SheetGrid::kScreenPictureHeight,
+                  SheetGrid::kCellWidth, SheetGrid::kLabelHeight);
+}
+
+// A rectangle of a screen's picture (canvas pixels, rows from the top).
+struct Area {
+    int x, y, w, h;
+    bool holds(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+
+// How many pixels of two screen pictures differ, inside and outside `area`.
+struct Differences {
+    int inside = 0, outside = 0;
+};
+Differences compare(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, Area area) {
+    Differences d;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        const int x = static_cast<int>(i) % SheetGrid::kCellWidth,
+                  y = static_cast<int>(i) / SheetGrid::kCellWidth;
+        ++(area.holds(x, y) ? d.inside : d.outside);
+    }
+    return d;
+}
+
+// The mean of the red, green and blue of the rows [from, to) of a screen's picture.
+double meanLevel(const std::vector<std::uint32_t>& pixels, int from, int to) {
+    double sum = 0;
+    const std::size_t begin = static_cast<std::size_t>(from) * SheetGrid::kCellWidth;
+    const std::size_t end = static_cast<std::size_t>(to) * SheetGrid::kCellWidth;
+    for (std::size_t i = begin; i < end; ++i)
+        sum += ((pixels[i] >> 16) & 0xff) + ((pixels[i] >> 8) & 0xff) + (pixels[i] & 0xff);
+    return sum / 3 / static_cast<double>(end - begin);
 }
 
 // The lowest row of a strip of the sheet that holds a bright pixel, or -1.
@@ -92,6 +138,31 @@ TEST(ContactSheetGrid, CellsOfOneViewWindowAndANameStripInRowsOfTheColumns) {
     const SheetGrid full = SheetGrid::forViews(101, 10);
     EXPECT_EQ(full.rows, 11);
     EXPECT_EQ(full.width, 4044);
+    EXPECT_EQ(full.screenRows, 0);
+}
+
+TEST(ContactSheetGrid, ScreensTakeWholeCanvasCellsInRowsOfTheirOwnUnderTheViews) {
+    const SheetGrid five = SheetGrid::forViews(5, 3, 5);
+    EXPECT_EQ(five.columns, 3);
+    EXPECT_EQ(five.rows, 2);
+    EXPECT_EQ(five.screenRows, 2);
+    EXPECT_EQ(five.width, 4 + 3 * (400 + 4));
+    EXPECT_EQ(five.height, 4 + 2 * (500 + 26 + 4) + 2 * (760 + 26 + 4));
+    EXPECT_EQ(five.screenX(0), 4);
+    EXPECT_EQ(five.screenY(0), 4 + 2 * 530);
+    EXPECT_EQ(five.screenX(4), 4 + 404);
+    EXPECT_EQ(five.screenY(4), 4 + 2 * 530 + 790);
+    // The views' cells stay where they were.
+    EXPECT_EQ(five.cellY(4), SheetGrid::forViews(5, 3).cellY(4));
+
+    // Two views and five screens: as many columns as the screens need, up to the columns asked for.
+    const SheetGrid two = SheetGrid::forViews(2, 10, 5);
+    EXPECT_EQ(two.columns, 5);
+    EXPECT_EQ(two.rows, 1);
+    EXPECT_EQ(two.screenRows, 1);
+    EXPECT_EQ(two.width, 4 + 5 * 404);
+    EXPECT_EQ(two.height, 4 + 530 + 790);
+    EXPECT_EQ(SheetGrid::forViews(2, 4, 5).screenRows, 2);
 }
 
 TEST_F(ContactSheet, EachViewGetsItsOwnWindowAndNameInTableOrder) {
@@ -99,6 +170,7 @@ TEST_F(ContactSheet, EachViewGetsItsOwnWindowAndNameInTableOrder) {
     options.scene = "WallsScene";
     options.views = {"WALL_FRONT", "WALL_RIGHT", "WALL_BACK", "WALL_LEFT", "NIWA"};
     options.columns = 3;
+    options.screens = false;
     const auto why = app::script::writeContactSheet(player, sheetFile(), options);
     ASSERT_FALSE(why) << *why;
 
@@ -161,6 +233,13 @@ TEST_F(ContactSheet, ANameThatIsNoViewWritesNothing) {
     ASSERT_TRUE(noMove);
     EXPECT_EQ(*noMove, "the scene DemoScene has no MoveManager");
     EXPECT_FALSE(std::filesystem::exists(sheetFile()));
+
+    // The fixture has views but no clear screens to show after them.
+    options.scene = "WallsScene";
+    const auto noClear = app::script::writeContactSheet(player, sheetFile(), options);
+    ASSERT_TRUE(noClear);
+    EXPECT_EQ(*noClear, "the scene WallsScene has no clear screens");
+    EXPECT_FALSE(std::filesystem::exists(sheetFile()));
 }
 
 TEST_F(ContactSheet, TheGameSceneShowsADifferentPictureOnEachWall) {
@@ -172,8 +251,10 @@ TEST_F(ContactSheet, TheGameSceneShowsADifferentPictureOnEachWall) {
 
     const Surface sheet = loadSheet(sheetFile());
     ASSERT_TRUE(sheet) << IMG_GetError();
-    const SheetGrid grid = SheetGrid::forViews(2, options.columns);
-    EXPECT_EQ(sheet->w, 812);
+    const SheetGrid grid = SheetGrid::forViews(2, options.columns, kScreens);
+    // Two views and the screens after them, in a row of their own.
+    EXPECT_EQ(sheet->w, 4 + 5 * 404);
+    EXPECT_EQ(sheet->h, SheetGrid::forViews(2, options.columns).height + 790);
     EXPECT_EQ(sheet->h, grid.height);
     const std::vector<std::uint32_t> front = picture(*sheet, grid, 0), right = picture(*sheet, grid, 1);
     EXPECT_NE(front, right);
@@ -183,6 +264,50 @@ TEST_F(ContactSheet, TheGameSceneShowsADifferentPictureOnEachWall) {
         for (std::uint32_t p : *cell) black += p == 0;
         EXPECT_LT(black, static_cast<int>(cell->size()) / 2);
     }
+
+    // The screens: each its own picture and name.
+    std::vector<std::vector<std::uint32_t>> screens;
+    for (int cell = 0; cell < kScreens; ++cell) {
+        screens.push_back(screenPicture(*sheet, grid, cell));
+        EXPECT_GT(brightPixels(screenLabel(*sheet, grid, cell)), 20)
+            << "no name under " << kSheetScreens[cell];
+    }
+    for (int a = 0; a < kScreens; ++a)
+        for (int b = a + 1; b < kScreens; ++b) {
+            EXPECT_NE(screens[a], screens[b]) << kSheetScreens[a] << " and " << kSheetScreens[b];
+            EXPECT_NE(screenLabel(*sheet, grid, a), screenLabel(*sheet, grid, b))
+                << kSheetScreens[a] << " and " << kSheetScreens[b];
+        }
+    const auto& title = screens[0];
+    const auto& dialog = screens[1];
+    const auto& clear = screens[2];
+    const auto& congratulation = screens[3];
+    const auto& finalScreen = screens[4];
+    // The title once its snow-white start-up cover has gone: the banner's plain strip at the top is dark.
+    EXPECT_LT(meanLevel(title, 5, 45), 0x60);
+    // The dialog's veil darkens the whole title, far from its panel too.
+    EXPECT_LT(meanLevel(dialog, 600, 760), 0.8 * meanLevel(title, 600, 760));
+    EXPECT_LT(meanLevel(dialog, 5, 45), meanLevel(title, 5, 45));
+    // The clear screen once its black cover has gone.
+    int black = 0;
+    for (std::uint32_t p : clear) black += p == 0;
+    EXPECT_LT(black, static_cast<int>(clear.size()) / 10);
+    // The congratulation adds its card (340 x 170, 140 units under the middle) and nothing else: had the
+    // clear screen's cover still been fading, every pixel would differ.
+    const Differences card = compare(clear, congratulation, Area{30, 380 + 140 - 85, 340, 170});
+    EXPECT_EQ(card.outside, 0);
+    EXPECT_GT(card.inside, 340 * 170 / 2);
+    // The final screen adds its links at the foot (150 high, 305 units under the middle) and nothing else.
+    const Differences links = compare(congratulation, finalScreen, Area{0, 380 + 305 - 75, 400, 150});
+    EXPECT_EQ(links.outside, 0);
+    EXPECT_GT(links.inside, 400 * 150 / 2);
+
+    // Left on the title's dialog.
+    ASSERT_TRUE(player.running());
+    EXPECT_EQ(player.runtime().sceneName(), "TitleScene");
+    const auto* manager = player.runtime().findBehaviour<game::TitleManager>();
+    ASSERT_TRUE(manager && manager->NewGameCheck);
+    EXPECT_TRUE(manager->NewGameCheck->activeSelf());
 }
 
 }  // namespace
