@@ -12,6 +12,7 @@
 
 #include "game/exploration/MoveManager.h"
 #include "game/exploration/Views.h"
+#include "game/title/TitleManager.h"
 #include "platform/DeviceLog.h"
 #include "platform/sdl/Renderer.h"
 
@@ -23,6 +24,13 @@ constexpr int kLabelPixels = 18;
 constexpr SDL_Color kLabelColor{255, 255, 255, 255};
 constexpr Uint32 kSheetFormat = SDL_PIXELFORMAT_ARGB8888;
 constexpr std::size_t kPictureBudget = std::size_t{2} << 30;
+
+// The cells of kSheetScreens.
+constexpr int kTitleCell = 0, kDialogCell = 1, kClearCell = 2, kCongratulationCell = 3, kFinalCell = 4;
+// The title's start-up cover clears 2.5 s into the scene; the clear screen's cover 2 s after it is shown
+// (and its congratulation follows by itself only 4 s after it).
+constexpr double kTitleCoverSeconds = 2.6;
+constexpr double kClearCoverSeconds = 2.1;
 
 struct SurfaceFree {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -86,14 +94,19 @@ std::optional<std::string> drawLabel(SDL_Surface& sheet, TTF_Font& font, const S
     return std::nullopt;
 }
 
+int framesFor(double seconds) {
+    return static_cast<int>(std::ceil(seconds / Player::kFrame - 1e-6));
+}
+
 }  // namespace
 
-SheetGrid SheetGrid::forViews(int count, int columns) {
+SheetGrid SheetGrid::forViews(int count, int columns, int screens) {
     SheetGrid g;
-    g.columns = std::max(1, std::min(columns, count));
+    g.columns = std::max(1, std::min(columns, std::max(count, screens)));
     g.rows = count <= 0 ? 0 : (count + g.columns - 1) / g.columns;
+    g.screenRows = screens <= 0 ? 0 : (screens + g.columns - 1) / g.columns;
     g.width = kGutter + g.columns * (kCellWidth + kGutter);
-    g.height = kGutter + g.rows * (kCellHeight + kGutter);
+    g.height = kGutter + g.rows * (kCellHeight + kGutter) + g.screenRows * (kScreenCellHeight + kGutter);
     return g;
 }
 
@@ -110,8 +123,10 @@ std::optional<std::string> writeContactSheet(Player& player, const std::string& 
     if (auto why = player.start()) return "cannot start the game: " + *why;
     if (auto why = player.execute(SceneCommand{options.scene})) return *why;
     player.frame();
-    if (!player.runtime().findBehaviour<game::MoveManager>())
-        return "the scene " + options.scene + " has no MoveManager";
+    const auto* firstMove = player.runtime().findBehaviour<game::MoveManager>();
+    if (!firstMove) return "the scene " + options.scene + " has no MoveManager";
+    if (options.screens && !(firstMove->Title_Clear && firstMove->Congratulation && firstMove->OPENURL_Gamen))
+        return "the scene " + options.scene + " has no clear screens";
 
     const TtfSession ttf;
     const std::string& fontFile = options.paths.fontFile;
@@ -120,7 +135,8 @@ std::optional<std::string> writeContactSheet(Player& player, const std::string& 
 
     const int canvasW = static_cast<int>(kCanvasWidth), canvasH = static_cast<int>(kCanvasHeight);
     const Surface canvas(SDL_CreateRGBSurfaceWithFormat(0, canvasW, canvasH, 32, kSheetFormat));
-    const SheetGrid grid = SheetGrid::forViews(static_cast<int>(views.size()), options.columns);
+    const int screens = options.screens ? static_cast<int>(kSheetScreens.size()) : 0;
+    const SheetGrid grid = SheetGrid::forViews(static_cast<int>(views.size()), options.columns, screens);
     const Surface sheet(SDL_CreateRGBSurfaceWithFormat(0, grid.width, grid.height, 32, kSheetFormat));
     if (!canvas || !sheet) return std::string("cannot make the picture surfaces: ") + SDL_GetError();
     // Copied as they are: the frames are opaque, and blending would only cost time.
@@ -143,27 +159,65 @@ std::optional<std::string> writeContactSheet(Player& player, const std::string& 
         // The renderer decodes the picture of every view on the board, seen or clipped away, each
         // frame; within its usual budget they would evict one another every frame.
         renderer.setPictureBudget(kPictureBudget);
-        SDL_Rect window = viewWindowPixels();
-        for (std::size_t i = 0; i < views.size(); ++i) {
-            platform::Runtime& runtime = player.runtime();
-            // Looked up each time: a view's frame could change the scene under us.
-            auto* move =
-                runtime.sceneName() == options.scene ? runtime.findBehaviour<game::MoveManager>() : nullptr;
-            if (!move) return "the scene " + options.scene + " was left before " + views[i];
-            move->wallNo = views[i];
-            if (!runtime.call(*move, "Display")) return "MoveManager has no operation Display";
-            player.frame();
-            if (!player.running()) return "the game stopped on " + views[i];
-
+        // The frame as the game shows it now: `from` of the canvas into the sheet at (x, y), the name
+        // in the strip under it.
+        const auto put = [&](SDL_Rect from, int x, int y,
+                             const std::string& name) -> std::optional<std::string> {
+            if (!player.running()) return "the game stopped before " + name;
             renderer.draw(player.runtime());
             SDL_RenderFlush(software.get());
-            const int cell = static_cast<int>(i);
-            SDL_Rect to{grid.cellX(cell), grid.cellY(cell), window.w, window.h};
-            if (SDL_BlitSurface(canvas.get(), &window, sheet.get(), &to) != 0)
-                return "cannot copy the view " + views[i] + ": " + SDL_GetError();
-            const SDL_Rect strip{to.x, to.y + window.h, SheetGrid::kCellWidth, SheetGrid::kLabelHeight};
+            SDL_Rect to{x, y, from.w, from.h};
+            if (SDL_BlitSurface(canvas.get(), &from, sheet.get(), &to) != 0)
+                return "cannot copy " + name + ": " + SDL_GetError();
+            const SDL_Rect strip{x, y + from.h, SheetGrid::kCellWidth, SheetGrid::kLabelHeight};
             SDL_FillRect(sheet.get(), &strip, rgb(*sheet, 0x20, 0x20, 0x20));
-            if (auto why = drawLabel(*sheet, *font, strip, views[i])) return why;
+            return drawLabel(*sheet, *font, strip, name);
+        };
+        // Looked up each time: a frame could change the scene under us.
+        const auto moveManager = [&]() -> game::MoveManager* {
+            platform::Runtime& runtime = player.runtime();
+            return runtime.sceneName() == options.scene ? runtime.findBehaviour<game::MoveManager>()
+                                                        : nullptr;
+        };
+
+        const SDL_Rect window = viewWindowPixels();
+        for (std::size_t i = 0; i < views.size(); ++i) {
+            auto* move = moveManager();
+            if (!move) return "the scene " + options.scene + " was left before " + views[i];
+            move->wallNo = views[i];
+            if (!player.runtime().call(*move, "Display")) return "MoveManager has no operation Display";
+            player.frame();
+            if (!player.running()) return "the game stopped on " + views[i];
+            const int cell = static_cast<int>(i);
+            if (auto why = put(window, grid.cellX(cell), grid.cellY(cell), views[i])) return why;
+        }
+
+        if (options.screens) {
+            const SDL_Rect whole{0, 0, canvasW, canvasH};
+            const auto putScreen = [&](int cell) {
+                return put(whole, grid.screenX(cell), grid.screenY(cell), std::string(kSheetScreens[cell]));
+            };
+            // The clear screens while the game scene is still there, each as the ending shows it.
+            const auto ending = [&](const char* op, double seconds, int cell) -> std::optional<std::string> {
+                auto* move = moveManager();
+                if (!move) return "the scene " + options.scene + " was left before " + std::string(op);
+                if (!player.runtime().call(*move, op))
+                    return "MoveManager has no operation " + std::string(op);
+                player.frames(framesFor(seconds));
+                return putScreen(cell);
+            };
+            if (auto why = ending("CLEAR_Display", kClearCoverSeconds, kClearCell)) return why;
+            if (auto why = ending("congratulation", Player::kFrame, kCongratulationCell)) return why;
+            if (auto why = ending("OPENURL", Player::kFrame, kFinalCell)) return why;
+
+            if (auto why = player.execute(SceneCommand{"TitleScene"})) return why;
+            player.frames(framesFor(kTitleCoverSeconds));
+            if (auto why = putScreen(kTitleCell)) return why;
+            auto* title = player.running() ? player.runtime().findBehaviour<game::TitleManager>() : nullptr;
+            if (!title || !title->NewGameCheck) return std::string("the title scene has no New Game dialog");
+            title->NewGameCheck->setActive(true);
+            player.frame();
+            if (auto why = putScreen(kDialogCell)) return why;
         }
     }
     if (notes) notes->insert(notes->end(), remarks.lines().begin(), remarks.lines().end());
