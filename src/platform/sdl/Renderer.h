@@ -62,7 +62,9 @@ class Renderer {
   public:
     // Alpha factor of the picture of a button that is not interactable.
     static constexpr float kDisabledButtonAlpha = 0.45f;
-    static constexpr std::size_t kDefaultPictureBudget = std::size_t{256} << 20;
+    // About thirty full views at twice the logical size: the view, its neighbours and the furniture
+    // fit many times over, and the game stays well under 150 MB.
+    static constexpr std::size_t kDefaultPictureBudget = std::size_t{96} << 20;
     static constexpr std::size_t kTextBudget = std::size_t{32} << 20;
 
     // Uses the canvas size, asset folder and font of the settings (the output decides the scale).
