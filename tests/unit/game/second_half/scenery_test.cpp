@@ -16,7 +16,7 @@ TEST(FifthKites, PathRunsUpRightUpRightDownAndCyclesEvery8Point1Seconds) {
     const float x0 = kKiteX, y0 = kKiteY, s0 = kKiteScale;
     const Pose kite1[] = {
         {0.8, x0, y0, s0, s0},  // the first step waits 0.8 s
-        {seconds(0.8, 1), x0, y0 + 20 * kF, s0, s0},
+        {seconds(0.8, 1), x0, static_cast<float>(y0 + 20 * kF), s0, s0},
         {1.8, x0, y0 + 20, s0, s0},
         {2.8, x0 + 20, y0 + 20, s0, s0},
         {3.8, x0 + 20, y0 + 40, s0, s0},
