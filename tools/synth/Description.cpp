@@ -520,12 +520,12 @@ Clip parseClip(const std::string& text) {
             continue;
         }
         if (key == "track") {
-            TrackSpec spec;
-            spec.name = reader.next("track name");
-            spec.instrument = reader.next("instrument of the track");
+            TrackSpec described;
+            described.name = reader.next("track name");
+            described.instrument = reader.next("instrument of the track");
             reader.finish();
-            spec.line = lineNumber;
-            clip.tracks.push_back(spec);
+            described.line = lineNumber;
+            clip.tracks.push_back(described);
             track = &clip.tracks.back();
             pattern = nullptr;
             context = Context::Track;
@@ -638,9 +638,9 @@ Clip parseClip(const std::string& text) {
     for (const auto& instrument : clip.instruments)
         if (instrument.layers.empty())
             throw DescriptionError(instrument.line, "instrument '" + instrument.name + "' has no layers");
-    for (const auto& spec : clip.tracks)
-        if (spec.play.empty())
-            throw DescriptionError(spec.line, "track '" + spec.name + "' has no 'play' line");
+    for (const auto& described : clip.tracks)
+        if (described.play.empty())
+            throw DescriptionError(described.line, "track '" + described.name + "' has no 'play' line");
     return clip;
 }
 

@@ -20,9 +20,9 @@ std::uint64_t Rng::next() {
     return state * 0x2545f4914f6cdd1dULL;
 }
 
-Param::Param(const ParamSpec& spec, double noteHz, double layerEnd, double scale)
-    : exponential(spec.exponential) {
-    for (const auto& point : spec.points)
+Param::Param(const ParamSpec& described, double noteHz, double layerEnd, double scale)
+    : exponential(described.exponential) {
+    for (const auto& point : described.points)
         points.emplace_back(point.time < 0.0 ? layerEnd : point.time, point.value.resolve(noteHz) * scale);
     // A sweep over a layer shorter than its start point collapses to its first value.
     if (points.size() == 2 && points[1].first <= points[0].first) points.pop_back();
@@ -113,8 +113,8 @@ constexpr int kAllPassLengths[] = {556, 441, 341, 225};
 constexpr int kStereoSpread = 23;
 }  // namespace
 
-Reverb::Reverb(const ReverbSpec& spec, bool stereo)
-    : spec(spec), stereo(stereo), feedback(0.7 + 0.28 * spec.size) {
+Reverb::Reverb(const ReverbSpec& described, bool stereo)
+    : described(described), stereo(stereo), feedback(0.7 + 0.28 * described.size) {
     for (int channel = 0; channel < (stereo ? 2 : 1); ++channel) {
         int spread = channel * kStereoSpread;
         for (int length : kCombLengths)
@@ -126,14 +126,14 @@ Reverb::Reverb(const ReverbSpec& spec, bool stereo)
 
 double Reverb::tailSeconds() const {
     double loop = kCombLengths[7] / static_cast<double>(kSampleRate);
-    return spec.predelay + 1.5 * 3.0 * loop / -std::log10(feedback) + 0.1;
+    return described.predelay + 1.5 * 3.0 * loop / -std::log10(feedback) + 0.1;
 }
 
 void Reverb::process(const std::vector<float>& in, std::vector<float>& left, std::vector<float>& right) {
-    std::size_t predelay = static_cast<std::size_t>(spec.predelay * kSampleRate);
-    float damp = static_cast<float>(0.05 + 0.9 * spec.damp);
+    std::size_t predelay = static_cast<std::size_t>(described.predelay * kSampleRate);
+    float damp = static_cast<float>(0.05 + 0.9 * described.damp);
     float fb = static_cast<float>(feedback);
-    float gain = static_cast<float>(0.03 * spec.mix);
+    float gain = static_cast<float>(0.03 * described.mix);
     for (int channel = 0; channel < (stereo ? 2 : 1); ++channel) {
         std::vector<float>& out = channel == 0 ? left : right;
         for (std::size_t i = 0; i < out.size(); ++i) {

@@ -35,7 +35,7 @@ std::uint64_t mixSeed(std::uint64_t a, std::uint64_t b);
 class Param {
   public:
     Param() = default;
-    Param(const ParamSpec& spec, double noteHz, double layerEnd, double scale);
+    Param(const ParamSpec& described, double noteHz, double layerEnd, double scale);
     double at(double t);
     bool constant() const { return points.size() < 2; }
     double maximum() const;
@@ -88,7 +88,7 @@ class Svf {
 // a little longer for width.
 class Reverb {
   public:
-    Reverb(const ReverbSpec& spec, bool stereo);
+    Reverb(const ReverbSpec& described, bool stereo);
     void process(const std::vector<float>& in, std::vector<float>& left, std::vector<float>& right);
     double tailSeconds() const;
 
@@ -102,7 +102,7 @@ class Reverb {
         std::vector<float> buffer;
         std::size_t index = 0;
     };
-    ReverbSpec spec;
+    ReverbSpec described;
     bool stereo;
     double feedback;
     std::vector<Comb> combs[2];

@@ -269,13 +269,13 @@ std::vector<float> renderLayer(const LayerSpec& layer, double noteHz, std::optio
             break;
     }
 
-    for (const auto& spec : layer.filters) {
-        Param cutoff(spec.cutoff, noteHz, end, freqScale);
+    for (const auto& described : layer.filters) {
+        Param cutoff(described.cutoff, noteHz, end, freqScale);
         Svf filter;
-        filter.set(spec.type, cutoff.at(0.0), spec.q);
+        filter.set(described.type, cutoff.at(0.0), described.q);
         bool moving = !cutoff.constant();
         for (std::size_t i = 0; i < count; ++i) {
-            if (moving && (i & 7) == 0) filter.set(spec.type, cutoff.at(i * dt), spec.q);
+            if (moving && (i & 7) == 0) filter.set(described.type, cutoff.at(i * dt), described.q);
             out[i] = static_cast<float>(filter.process(out[i]));
         }
     }
@@ -427,18 +427,18 @@ void placeTracks(const Clip& clip, std::uint64_t seed, Mixer& mixer) {
     }
 }
 
-void echo(std::vector<float>& channel, const EchoSpec& spec) {
-    std::size_t delay = static_cast<std::size_t>(spec.time * kSampleRate);
+void echo(std::vector<float>& channel, const EchoSpec& described) {
+    std::size_t delay = static_cast<std::size_t>(described.time * kSampleRate);
     std::vector<float> echoes(channel.size(), 0.0f);
     for (std::size_t i = delay; i < channel.size(); ++i)
-        echoes[i] = channel[i - delay] + static_cast<float>(spec.feedback) * echoes[i - delay];
-    for (std::size_t i = 0; i < channel.size(); ++i) channel[i] += static_cast<float>(spec.mix) * echoes[i];
+        echoes[i] = channel[i - delay] + static_cast<float>(described.feedback) * echoes[i - delay];
+    for (std::size_t i = 0; i < channel.size(); ++i) channel[i] += static_cast<float>(described.mix) * echoes[i];
 }
 
-double echoTail(const EchoSpec& spec) {
-    if (!spec.enabled) return 0.0;
-    double repeats = spec.feedback > 0.0 ? std::log(0.001) / std::log(spec.feedback) : 1.0;
-    return spec.time * (repeats + 1.0);
+double echoTail(const EchoSpec& described) {
+    if (!described.enabled) return 0.0;
+    double repeats = described.feedback > 0.0 ? std::log(0.001) / std::log(described.feedback) : 1.0;
+    return described.time * (repeats + 1.0);
 }
 
 // Brings peaks down by up to `db` so the body of a sound can be made louder: the gain is planned
