@@ -133,31 +133,25 @@ void BM_PeakMemoryGameSceneAllViews(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakMemoryGameSceneAllViews)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_GameFrameWallFront(benchmark::State& state) {
+// One game-scene frame without drawing, once the scene has run warmupFrames; onStage starts it from a
+// saved second half, so every stage loop is going.
+void measureGameFrames(benchmark::State& state, bool onStage, int warmupFrames) {
     Game g;
+    if (onStage) g.store.set("KEY_FIFTH", 1);
     if (!g.start("GameScene")) {
         state.SkipWithError(g.why().c_str());
         return;
     }
-    g.frames(60);
+    g.frames(warmupFrames);
     for (auto _ : state) g.runtime->step(kStep);
     state.counters["tweens"] = static_cast<double>(g.runtime->tweens().count());
     state.counters["routines"] = static_cast<double>(g.runtime->runningRoutines());
 }
+
+void BM_GameFrameWallFront(benchmark::State& state) { measureGameFrames(state, false, 60); }
 BENCHMARK(BM_GameFrameWallFront)->Unit(benchmark::kMicrosecond);
 
-void BM_GameFrameMaeAllLoops(benchmark::State& state) {
-    Game g;
-    g.store.set("KEY_FIFTH", 1);
-    if (!g.start("GameScene")) {
-        state.SkipWithError(g.why().c_str());
-        return;
-    }
-    g.frames(5 * 60);  // a few seconds, so that every stage loop is going
-    for (auto _ : state) g.runtime->step(kStep);
-    state.counters["tweens"] = static_cast<double>(g.runtime->tweens().count());
-    state.counters["routines"] = static_cast<double>(g.runtime->runningRoutines());
-}
+void BM_GameFrameMaeAllLoops(benchmark::State& state) { measureGameFrames(state, true, 5 * 60); }
 BENCHMARK(BM_GameFrameMaeAllLoops)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadGameScene(benchmark::State& state) {
