@@ -21,6 +21,7 @@
 #include "platform/Runtime.h"
 #include "platform/SaveStore.h"
 #include "platform/SceneLoader.h"
+#include "../TestText.h"
 
 namespace gametest {
 
@@ -103,11 +104,7 @@ class GameWorld {
         return true;
     }
 
-    static std::string join(const std::vector<std::string>& v) {
-        std::string s;
-        for (const auto& e : v) s += e + "\n";
-        return s;
-    }
+    static std::string join(const std::vector<std::string>& v) { return testsupport::joinLines(v); }
 
     ClassRegistry registry;
     SceneLoader loader;

@@ -15,6 +15,7 @@
 #include "platform/Runtime.h"
 #include "platform/SaveStore.h"
 #include "platform/SceneLoader.h"
+#include "../TestText.h"
 
 namespace enginetest {
 
@@ -129,11 +130,7 @@ public:
     }
     std::int64_t frameNo() const { return runtime->clock().frame; }
 
-    static std::string join(const std::vector<std::string>& v) {
-        std::string s;
-        for (const auto& e : v) s += e + "\n";
-        return s;
-    }
+    static std::string join(const std::vector<std::string>& v) { return testsupport::joinLines(v); }
 
     ClassRegistry registry;
     SceneLoader loader;

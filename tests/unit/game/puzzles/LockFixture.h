@@ -19,6 +19,7 @@
 #include "platform/Runtime.h"
 #include "platform/SaveStore.h"
 #include "platform/SceneLoader.h"
+#include "../../TestText.h"
 
 namespace locktest {
 
@@ -155,11 +156,7 @@ class LockWorld {
         return {{"scene", "GameScene"}, {"objects", objects}};
     }
 
-    static std::string join(const std::vector<std::string>& v) {
-        std::string s;
-        for (const auto& e : v) s += e + "\n";
-        return s;
-    }
+    static std::string join(const std::vector<std::string>& v) { return testsupport::joinLines(v); }
 
     ClassRegistry registry;
     SceneLoader loader;

@@ -21,6 +21,7 @@
 #include "platform/SaveStore.h"
 #include "platform/SceneLoader.h"
 #include "platform/UrlOpener.h"
+#include "../../TestText.h"
 
 namespace titletest {
 
@@ -216,11 +217,7 @@ class TitleWorld {
         return out;
     }
 
-    static std::string join(const std::vector<std::string>& v) {
-        std::string s;
-        for (const auto& e : v) s += e + "\n";
-        return s;
-    }
+    static std::string join(const std::vector<std::string>& v) { return testsupport::joinLines(v); }
 
     // The services outlive the runtime (declared first, destroyed last).
     ClassRegistry registry;
