@@ -12,6 +12,7 @@
 
 #include "platform/Ads.h"
 #include "platform/DeviceLog.h"
+#include "platform/FrameDrawing.h"
 #include "platform/Runtime.h"
 #include "platform/sdl/Screenshot.h"
 
@@ -58,10 +59,9 @@ class TextureCache {
 // bounded cache; a missing or undecodable picture draws as a magenta rectangle and is logged once.
 // Text is wrapped by our line-breaking rules and drawn with the font at the output's pixel size; a
 // font that cannot be opened is logged once and its text is not drawn.
-class Renderer {
+class Renderer : public Painter {
   public:
-    // Alpha factor of the picture of a button that is not interactable.
-    static constexpr float kDisabledButtonAlpha = 0.45f;
+    static constexpr float kDisabledButtonAlpha = platform::kDisabledButtonAlpha;
     // About thirty full views at twice the logical size: the view, its neighbours and the furniture
     // fit many times over, and the game stays well under 150 MB.
     static constexpr std::size_t kDefaultPictureBudget = std::size_t{96} << 20;
@@ -69,13 +69,13 @@ class Renderer {
 
     // Uses the canvas size, asset folder and font of the settings (the output decides the scale).
     Renderer(SDL_Renderer* target, RenderSettings settings, DeviceLog& log);
-    ~Renderer();
+    ~Renderer() override;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
     // Clears the whole output to black and draws every visible object, then the ad network's banner
     // and full-screen ad when given. Does not present.
-    void draw(const Runtime& runtime, const HouseAdNetwork* ads = nullptr);
+    void draw(const Runtime& runtime, const HouseAdNetwork* ads = nullptr) { drawFrame(*this, runtime, ads); }
 
     // Decodes a picture ahead of its first use, so a view change does not stall a frame.
     void prefetch(std::string_view spriteId);
@@ -83,30 +83,24 @@ class Renderer {
     std::size_t pictureBytes() const { return pictures.bytes(); }
     bool pictureCached(std::string_view spriteId) const { return pictures.contains(std::string(spriteId)); }
 
-    // Where the canvas lies in the output: its top-left corner in pixels and pixels per unit.
-    struct Letterbox {
-        float x = 0, y = 0, scale = 1;
-    };
-    Letterbox letterbox() const;  // for the output's current size
+    // Where the canvas lies in the output, for the output's current size.
+    Letterbox letterbox() const override;
     // An output pixel position as a canvas point (centre origin, y up).
-    Vec2 toCanvas(Vec2 pixel) const;
+    Vec2 toCanvas(Vec2 pixel) const { return letterbox().toCanvas(pixel); }
+
+    // The painter's operations (see FrameDrawing.h).
+    void clear() override;
+    void clip(const PixelRect& area) override;
+    void quad(const Affine& toPixels, float left, float top, float right, float bottom, std::string_view sprite,
+              Color color) override;
+    void text(const Affine& toPixels, Vec2 size, const Text& text, float scale) override;
 
   private:
-    struct Frame;
-    static bool overlaps(const Frame& f, const Affine& m, Vec2 size, const SDL_Rect& area);
     SDL_Texture* picture(std::string_view spriteId);
     TTF_Font* font(int pixelSize);
     const TextureCache::Entry* textTexture(const Text& text, float boxWidth, float scale);
-    void drawImage(const Frame& f, const Affine& m, Vec2 size, const Image& image);
-    void drawOutline(const Frame& f, const Affine& m, Vec2 size);
-    void drawText(const Frame& f, const Affine& m, Vec2 size, const Text& text);
-    void drawQuad(const Frame& f, const Affine& m, float left, float top, float right, float bottom,
-                  SDL_Texture* texture, Color color);
-    void fillRect(const Frame& f, Rect r, Color color, double degrees = 0);
-    void label(const Frame& f, Rect box, const std::string& text, float fontSize, Color color,
-               TextAlign align = TextAlign::Center);
-    void drawBanner(const Frame& f);
-    void drawFullScreenAd(const Frame& f, const HouseAdNetwork::Overlay& ad);
+    void drawQuad(const Affine& toPixels, float left, float top, float right, float bottom, SDL_Texture* texture,
+                  Color color);
 
     SDL_Renderer* target;
     RenderSettings settings;
