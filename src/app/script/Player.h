@@ -70,6 +70,8 @@ class Player {
     void frame();
     void frames(int count);
     double gameSeconds() const { return static_cast<double>(framesSinceStart) * kFrame; }
+    // Every frame played since the player was made, across restarts.
+    std::int64_t framesPlayed() const { return framesTotal; }
 
     // Buttons bound to a handler ("Class.Handler", or "Handler" of whichever class has it) among the
     // live objects; throws CommandFailed when the bare name is bound for several classes.
