@@ -10,17 +10,25 @@
 # legitimately go back to 0). How far a kill got is read from the child's CPU time at the kill
 # (/proc/PID/schedstat), which only names the earlier of two kills in a report: wall time and CPU
 # time are both too noisy to order kills closer than a few game seconds, the nesting check is not.
+# And what a kill leaves must still be a game that can be finished: the continuation script is played
+# on a copy of each killed store (Continue at the title, then every step its saved flags do not show
+# done, through the restart repairs the game makes at scene start) and must reach the final screen;
+# it must first do so from an empty store and from the end of the reference run. The continuations
+# run after all the kills, several at a time, so that they do not disturb the kills' timing.
 #
-# usage: crash_test.sh ESCAPE_SCRIPT WALKTHROUGH [KILLS]
+# usage: crash_test.sh ESCAPE_SCRIPT WALKTHROUGH [KILLS] [CONTINUATION]
+#        CONTINUATION defaults to continue.script beside the walkthrough
 # env:   CRASH_SEED=N to replay a run (the seed is printed), CRASH_MAX_MS: the longest delay
 #        (default: the wall time of the uninterrupted reference run, so that most kills land mid-run)
 set -u
 player=${1:?escape-script path}
 script=${2:?walkthrough script}
 kills=${3:-160}
+continuation=${4:-$(dirname "$script")/continue.script}
 seed=${CRASH_SEED:-$(( $(date +%s%N) % 32768 ))}
 command -v sqlite3 >/dev/null || { echo "crash_test: sqlite3 not found"; exit 2; }
 [ -x "$player" ] || { echo "crash_test: no player at $player"; exit 2; }
+[ -r "$continuation" ] || { echo "crash_test: no continuation script at $continuation"; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/crash_test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -31,6 +39,7 @@ landed=0
 finished=0
 early=0
 run=0
+continued=0
 
 # The reference: the walkthrough uninterrupted; the keys it leaves at 1 are the ones checked.
 start_ns=$(date +%s%N)
@@ -40,8 +49,16 @@ sqlite3 -readonly "$work/ref.db" "SELECT key FROM entries WHERE value = 1 ORDER 
 [ -s "$work/monotone" ] || { echo "crash_test: the reference run saved no key at 1"; exit 1; }
 : >"$work/snaps"   # lines: CPU_NS RUN DELAY_US KEY VALUE
 ref_ms=$(( ($(date +%s%N) - start_ns) / 1000000 ))
+# Before any kill, the continuation must finish from the two ends of the run: from an empty store
+# and from the store the uninterrupted walkthrough leaves.
+for f in ref.db ref.db-wal ref.db-shm; do [ -e "$work/$f" ] && cp "$work/$f" "$work/end${f#ref}"; done
+for from in empty end; do
+  "$player" --store "$work/$from.db" "$continuation" >"$work/$from.out" 2>&1 || {
+    echo "crash_test: the continuation fails from the $from store:"; sed 's/^/  | /' "$work/$from.out"; exit 1; }
+done
 max_ms=${CRASH_MAX_MS:-$(( ref_ms < 20 ? 20 : ref_ms ))}
-echo "crash_test: seed $seed, $kills kills, delays 0..${max_ms} ms (reference run ${ref_ms} ms; replay: CRASH_SEED=$seed CRASH_MAX_MS=$max_ms)"
+replay="CRASH_SEED=$seed CRASH_MAX_MS=$max_ms"
+echo "crash_test: seed $seed, $kills kills, delays 0..${max_ms} ms (reference run ${ref_ms} ms; replay: $replay)"
 
 # The delays, drawn from the seed, sorted so that consecutive runs reach further into the game. When
 # too many runs finish before their kill (a loaded machine), more rounds follow with shorter delays
@@ -89,9 +106,10 @@ while read -r us; do
   fi
   landed=$((landed + 1))
 
-  # A read-only look at a copy of what is on disk (file, WAL and shared index, as left by the kill).
-  mkdir "$dir/copy"
-  for f in "$store" "$store-wal" "$store-shm"; do [ -e "$f" ] && cp "$f" "$dir/copy/"; done
+  # A read-only look at a copy of what is on disk (file, WAL and shared index, as left by the kill),
+  # and a second copy for the continuation, untouched by any reader before it.
+  mkdir "$dir/copy" "$dir/cont"
+  for f in "$store" "$store-wal" "$store-shm"; do [ -e "$f" ] && cp "$f" "$dir/copy/" && cp "$f" "$dir/cont/"; done
   snap="$dir/snap"
   if ! check=$(sqlite3 -readonly "$dir/copy/store.db" "PRAGMA quick_check;" 2>&1) || [ "$check" != ok ]; then
     echo "FAIL run $run (delay ${us} us, seed $seed): the store does not open read-only: $check"
@@ -125,9 +143,38 @@ while read -r us; do
 
   awk -v c="$cpu" -v r="$run" -v d="$us" '{ print c, r, d, $1, $2 }' "$snap" >>"$work/snaps"
   echo "$cpu $run $us" >>"$work/runs"
-  rm -rf "$dir"
+  # The continuation's copy and the snapshot stay for the continuations below; the rest goes.
+  rm -rf "$dir/copy" "$dir/out" "$dir/open.out" "$store" "$store"-*
+  echo "$run $us" >>"$work/continuations"
 done <"$work/delays"
 done
+
+# The game carried on from what each kill left must still reach its end. The continuations run after
+# the kills, so as not to load the machine while kills are timed, and several at a time.
+parallel=$(nproc 2>/dev/null || echo 2)
+[ "$parallel" -gt 8 ] && parallel=8
+running=0
+if [ -s "$work/continuations" ]; then
+  while read -r r _; do
+    ( "$player" --store "$work/run$r/cont/store.db" "$continuation" >"$work/run$r/cont.out" 2>&1
+      echo $? >"$work/run$r/cont.rc" ) &
+    running=$((running + 1))
+    if [ "$running" -ge "$parallel" ]; then wait -n; running=$((running - 1)); fi
+  done <"$work/continuations"
+  wait
+  while read -r r us; do
+    dir="$work/run$r"
+    if [ "$(cat "$dir/cont.rc" 2>/dev/null)" = 0 ]; then
+      continued=$((continued + 1))
+    else
+      echo "FAIL run $r (delay ${us} us, seed $seed): the game continued from the killed store does not finish (replay: $replay)"
+      echo "  saved at 1:$(awk '$2 == 1 { printf " %s", $1 }' "$dir/snap")"
+      sed 's/^/  | /' "$dir/cont.out"
+      failures=$((failures + 1))
+    fi
+    rm -rf "$dir"
+  done <"$work/continuations"
+fi
 
 # The check. A deterministic run commits a sequence of states, and each kill leaves one of them on
 # disk; the checked keys only go from 0 to 1 along that sequence, so the sets of checked keys at 1
@@ -162,7 +209,7 @@ if [ -s "$work/snaps" ]; then
   fi
 fi
 
-echo "crash_test: seed $seed: $landed kills landed mid-run (store on disk), $early before the store existed, $finished runs finished before the kill, $failures failures"
+echo "crash_test: seed $seed: $landed kills landed mid-run (store on disk), $continued of them continued to the end, $early before the store existed, $finished runs finished before the kill, $failures failures"
 if [ "$failures" -ne 0 ]; then exit 1; fi
 if [ "$landed" -lt 100 ]; then
   echo "crash_test: fewer than 100 kills landed mid-run; the machine is too loaded for the delays (try more kills or a shorter CRASH_MAX_MS)"

@@ -36,22 +36,27 @@ Overloaded(F...) -> Overloaded<F...>;
 std::optional<std::string> Player::execute(const Action& action) {
     if (!running()) return "the game is not running";
     try {
-        std::visit(Overloaded{
-                       [this](const SceneCommand& c) { scene(c); },
-                       [this](const PressCommand& c) { press(c); },
-                       [this](const GotoCommand& c) { goTo(c); },
-                       [this](const TapCommand& c) { tap(c); },
-                       [this](const WaitCommand& c) { wait(c); },
-                       [this](const KeyCommand& c) { key(c); },
-                       [this](const SetCommand& c) { set(c); },
-                       [this](const ExpectCommand& c) { expect(c); },
-                       [this](const ExpectSoundsCommand& c) { expectSounds(c); },
-                       [this](const ExpectLogCommand& c) { expectLog(c); },
-                       [this](const RestartCommand&) { restart(); },
-                       [this](const AdsCommand& c) { setAds(c); },
-                       [this](const ScreenshotCommand& c) { screenshot(c); },
-                   },
-                   action);
+        std::visit(
+            Overloaded{
+                [this](const SceneCommand& c) { scene(c); },
+                [this](const PressCommand& c) { press(c); },
+                [this](const GotoCommand& c) { goTo(c); },
+                [this](const TapCommand& c) { tap(c); },
+                [this](const WaitCommand& c) { wait(c); },
+                [this](const KeyCommand& c) { key(c); },
+                [this](const SetCommand& c) { set(c); },
+                [this](const ExpectCommand& c) { expect(c); },
+                [this](const ExpectSoundsCommand& c) { expectSounds(c); },
+                [this](const ExpectLogCommand& c) { expectLog(c); },
+                [this](const RestartCommand&) { restart(); },
+                [this](const AdsCommand& c) { setAds(c); },
+                [this](const ScreenshotCommand& c) { screenshot(c); },
+                // Branches need the script around them: run() steers them.
+                [](const IfCommand&) { fail("if, else and end steer a whole script, not one line"); },
+                [](const ElseCommand&) { fail("if, else and end steer a whole script, not one line"); },
+                [](const EndCommand&) { fail("if, else and end steer a whole script, not one line"); },
+            },
+            action);
     } catch (const CommandFailed& e) {
         return std::string(e.what());
     }
@@ -164,7 +169,7 @@ Observed Player::observe(const Subject& subject) {
     fail("unknown subject");
 }
 
-void Player::expect(const ExpectCommand& c) {
+bool Player::compare(const ExpectCommand& c, std::string& mismatch) {
     Literal wanted = c.value;
     std::string wantedText = wanted.display();
     // For sprite, a value naming an entry of a sprite list stands for the sprite it holds.
@@ -174,9 +179,25 @@ void Player::expect(const ExpectCommand& c) {
             wantedText += " (" + wanted.text + ")";
         }
     const Observed found = observe(c.subject);
-    if (matches(found, wanted) != c.equal)
-        fail("expected " + c.subject.text() + (c.equal ? " == " : " != ") + wantedText + ", found " +
-             (found.text.empty() ? "\"\"" : found.text));
+    if (matches(found, wanted) == c.equal) return true;
+    mismatch = "expected " + c.subject.text() + (c.equal ? " == " : " != ") + wantedText + ", found " +
+               (found.text.empty() ? "\"\"" : found.text);
+    return false;
+}
+
+void Player::expect(const ExpectCommand& c) {
+    if (std::string mismatch; !compare(c, mismatch)) fail(mismatch);
+}
+
+std::optional<std::string> Player::test(const ExpectCommand& condition, bool& holds) {
+    if (!running()) return "the game is not running";
+    try {
+        std::string mismatch;
+        holds = compare(condition, mismatch);
+    } catch (const CommandFailed& e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
 }
 
 void Player::expectSounds(const ExpectSoundsCommand& c) {

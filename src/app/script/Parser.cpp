@@ -172,7 +172,8 @@ class LineParser {
             arity(2, 2, "tap X Y");
             const double x = number(arg(0)), y = number(arg(1));
             constexpr double kFar = 1e6;  // far beyond any canvas, well inside a float
-            if (std::fabs(x) > kFar || std::fabs(y) > kFar) fail("tap point out of range: " + show(arg(0)) + " " + show(arg(1)));
+            if (std::fabs(x) > kFar || std::fabs(y) > kFar)
+                fail("tap point out of range: " + show(arg(0)) + " " + show(arg(1)));
             return TapCommand{static_cast<float>(x), static_cast<float>(y)};
         }
         if (name == "wait") {
@@ -210,6 +211,18 @@ class LineParser {
             arity(1, 1, "screenshot FILE");
             if (arg(0).text.empty()) fail("screenshot needs a file name");
             return ScreenshotCommand{arg(0).text};
+        }
+        if (name == "if") {
+            if (count() == 0) fail("usage: if SUBJECT ==|!= VALUE");
+            return IfCommand{comparison("if"), 0};
+        }
+        if (name == "else") {
+            arity(0, 0, "else");
+            return ElseCommand{};
+        }
+        if (name == "end") {
+            arity(0, 0, "end");
+            return EndCommand{};
         }
         fail("unknown command \"" + name + "\"");
     }
@@ -276,6 +289,12 @@ class LineParser {
             arity(2, 2, "expect log \"TEXT\"");
             return ExpectLogCommand{arg(1).text};
         }
+        return comparison("expect");
+    }
+
+    // SUBJECT ==|!= VALUE, the arguments of expect and of if.
+    ExpectCommand comparison(const std::string& command) {
+        const Token& first = arg(0);
         ExpectCommand c;
         std::size_t next = 1;
         const std::string& s = first.text;
@@ -304,7 +323,7 @@ class LineParser {
             fail("unknown subject " + show(first) +
                  " (Class.field, Class.list[i], view, scene, visible, position, sprite, alpha, store)");
         }
-        if (count() != next + 2) fail("usage: expect " + c.subject.text() + " ==|!= VALUE");
+        if (count() != next + 2) fail("usage: " + command + " " + c.subject.text() + " ==|!= VALUE");
         const Token& op = arg(next);
         if (op.quoted || (op.text != "==" && op.text != "!="))
             fail("expected == or != after " + c.subject.text() + ", got " + show(op));
@@ -418,6 +437,12 @@ std::string describe(const Action& action) {
         std::string operator()(const ScreenshotCommand& c) const {
             return "screenshot " + quoteIfNeeded(c.file);
         }
+        std::string operator()(const IfCommand& c) const {
+            return "if " + c.condition.subject.text() + (c.condition.equal ? " == " : " != ") +
+                   c.condition.value.display();
+        }
+        std::string operator()(const ElseCommand&) const { return "else"; }
+        std::string operator()(const EndCommand&) const { return "end"; }
     };
     return std::visit(Printer{}, action);
 }
@@ -439,10 +464,83 @@ LineResult parseLine(std::string_view line) {
     return r;
 }
 
+namespace {
+
+// Whether a line, well formed or not, is an if: a malformed one still opens a block, so that its end
+// is not reported as well.
+bool opensBlock(std::string_view line) {
+    std::vector<Token> tokens;
+    std::string ignored;
+    tokenize(line, tokens, ignored);
+    return !tokens.empty() && !tokens[0].quoted && tokens[0].text == "if";
+}
+
+// Pairs the ifs, elses and ends of a script as its lines are read, and sets their skipTo.
+class BlockPairer {
+  public:
+    BlockPairer(Script& script, std::vector<std::string>& errors) : script(script), errors(errors) {}
+
+    // Before the line's command (if any) is appended to the script.
+    void line(int lineNo, const LineResult& r, std::string_view text) {
+        const std::size_t here = script.commands.size();
+        if (!r.ok()) {
+            if (opensBlock(text)) open.push_back({kMalformed, lineNo, kNone});
+            return;
+        }
+        if (!r.action) return;
+        if (std::holds_alternative<IfCommand>(*r.action)) {
+            open.push_back({here, lineNo, kNone});
+        } else if (std::holds_alternative<ElseCommand>(*r.action)) {
+            if (open.empty())
+                error(lineNo, "else without if");
+            else if (open.back().elseAt != kNone)
+                error(lineNo, "a second else for the if of line " + std::to_string(open.back().line));
+            else
+                open.back().elseAt = here;
+        } else if (std::holds_alternative<EndCommand>(*r.action)) {
+            if (open.empty()) {
+                error(lineNo, "end without if");
+                return;
+            }
+            const Block b = open.back();
+            open.pop_back();
+            if (b.ifAt == kMalformed) return;
+            // Past the else when there is one (its branch), else past this end; past the end from the else.
+            std::get<IfCommand>(script.commands[b.ifAt].action).skipTo =
+                b.elseAt != kNone ? b.elseAt + 1 : here + 1;
+            if (b.elseAt != kNone) std::get<ElseCommand>(script.commands[b.elseAt].action).skipTo = here + 1;
+        }
+    }
+
+    void finish() {
+        for (const Block& b : open) error(b.line, "if without end");
+    }
+
+  private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kMalformed = kNone - 1;
+    struct Block {
+        std::size_t ifAt;  // index of the if in script.commands, or kMalformed
+        int line;
+        std::size_t elseAt;
+    };
+
+    void error(int lineNo, const std::string& message) {
+        errors.push_back(script.file + ":" + std::to_string(lineNo) + ": " + message);
+    }
+
+    Script& script;
+    std::vector<std::string>& errors;
+    std::vector<Block> open;
+};
+
+}  // namespace
+
 std::optional<Script> parseScript(std::string_view text, const std::string& file,
                                   std::vector<std::string>& errors) {
     Script script{file, {}};
     const std::size_t before = errors.size();
+    BlockPairer blocks(script, errors);
     int lineNo = 0;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -452,6 +550,7 @@ std::optional<Script> parseScript(std::string_view text, const std::string& file
         std::string_view line = text.substr(start, end - start);
         if (lineNo == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);  // editors' BOM
         LineResult r = parseLine(line);
+        blocks.line(lineNo, r, line);
         if (!r.ok())
             errors.push_back(file + ":" + std::to_string(lineNo) + ": " + r.error);
         else if (r.action)
@@ -459,6 +558,7 @@ std::optional<Script> parseScript(std::string_view text, const std::string& file
         if (end == text.size()) break;
         start = end + 1;
     }
+    blocks.finish();
     if (errors.size() != before) return std::nullopt;
     return script;
 }

@@ -99,7 +99,9 @@ std::vector<std::string> Player::validate(const Script& script) const {
             if (const auto* p = std::get_if<PressCommand>(&command.action)) checkHandler(p->handler);
             if (const auto* s = std::get_if<SetCommand>(&command.action))
                 checkField(s->field, FieldUse::Write);
-            if (const auto* e = std::get_if<ExpectCommand>(&command.action)) {
+            const ExpectCommand* e = std::get_if<ExpectCommand>(&command.action);
+            if (const auto* guard = std::get_if<IfCommand>(&command.action)) e = &guard->condition;
+            if (e) {
                 const Subject& subject = e->subject;
                 if (subject.kind == SubjectKind::Field) checkField(subject.field, FieldUse::Read);
                 if (subject.kind == SubjectKind::Visible || subject.kind == SubjectKind::Position ||
@@ -119,12 +121,28 @@ std::vector<std::string> Player::validate(const Script& script) const {
 
 std::optional<std::string> Player::run(const Script& script) {
     if (auto why = start()) return script.file + ":1: cannot start the game: " + *why;
-    for (const Command& command : script.commands) {
-        const std::int64_t before = framesTotal;
-        if (auto why = execute(command.action)) {
+    const std::vector<Command>& commands = script.commands;
+    for (std::size_t next = 0; next < commands.size();) {
+        const Command& command = commands[next++];
+        const auto failed = [&](const std::string& why) {
             quit();
-            return script.file + ":" + std::to_string(command.line) + ": " + *why;
+            return script.file + ":" + std::to_string(command.line) + ": " + why;
+        };
+        // The branches take no frame of their own: a guarded tap comes as soon as an unguarded one.
+        // skipTo only ever leads forwards, whatever a hand-made script holds.
+        if (const auto* guard = std::get_if<IfCommand>(&command.action)) {
+            bool taken = false;
+            if (auto why = test(guard->condition, taken)) return failed(*why);
+            if (!taken) next = std::max(next, guard->skipTo);
+            continue;
         }
+        if (const auto* other = std::get_if<ElseCommand>(&command.action)) {
+            next = std::max(next, other->skipTo);  // the end of the branch that ran
+            continue;
+        }
+        if (std::holds_alternative<EndCommand>(command.action)) continue;
+        const std::int64_t before = framesTotal;
+        if (auto why = execute(command.action)) return failed(*why);
         if (framesTotal == before) frame();
     }
     quit();

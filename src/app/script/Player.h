@@ -63,6 +63,9 @@ class Player {
     // or why it failed: no FILE:LINE); quit() commits the store and ends the game.
     std::optional<std::string> start();
     std::optional<std::string> execute(const Action& action);
+    // Whether an if's comparison holds now (nullopt, holds set), or why its subject cannot be read.
+    // It runs no frame.
+    std::optional<std::string> test(const ExpectCommand& condition, bool& holds);
     void quit();
     bool running() const { return runtimePtr != nullptr; }
 
@@ -115,6 +118,8 @@ class Player {
     void key(const KeyCommand& c);
     void set(const SetCommand& c);
     void expect(const ExpectCommand& c);
+    // Whether c holds; when not, the message of a failed expect in mismatch.
+    bool compare(const ExpectCommand& c, std::string& mismatch);
     void expectSounds(const ExpectSoundsCommand& c);
     void expectLog(const ExpectLogCommand& c);
     void restart();

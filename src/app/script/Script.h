@@ -92,10 +92,21 @@ struct AdsCommand {
 struct ScreenshotCommand {
     std::string file;
 };
+// if SUBJECT ==|!= VALUE ... [else ...] end: the lines of a branch run only when it is taken, so one
+// script can carry on from whatever a store holds. parseScript pairs the three; skipTo is the index in
+// Script::commands where play goes on past a branch not taken (for else: past its end).
+struct IfCommand {
+    ExpectCommand condition;
+    std::size_t skipTo = 0;
+};
+struct ElseCommand {
+    std::size_t skipTo = 0;
+};
+struct EndCommand {};
 
 using Action = std::variant<SceneCommand, PressCommand, GotoCommand, TapCommand, WaitCommand, KeyCommand,
                             SetCommand, ExpectCommand, ExpectSoundsCommand, ExpectLogCommand, RestartCommand,
-                            AdsCommand, ScreenshotCommand>;
+                            AdsCommand, ScreenshotCommand, IfCommand, ElseCommand, EndCommand>;
 
 // One line in canonical form: the tests compare it, failure messages quote it.
 std::string describe(const Action& action);
@@ -119,7 +130,8 @@ struct LineResult {
 LineResult parseLine(std::string_view line);
 
 // Parses a whole script. Every malformed line adds "FILE:LINE: message" to errors (all of them, not
-// just the first); the script is returned only when there were none.
+// just the first), and so does an if, else or end that does not pair up; the script is returned only
+// when there were none, its blocks paired.
 std::optional<Script> parseScript(std::string_view text, const std::string& file,
                                   std::vector<std::string>& errors);
 // Reads and parses a script file; an unreadable file is reported as "FILE: cannot read ...".

@@ -52,6 +52,12 @@ TEST(ScriptParser, ReadsEveryCommandOfTheLanguage) {
         {"ads nofill", "ads nofill"},
         {"screenshot out/title.png", "screenshot out/title.png"},
         {"screenshot \"with space.png\"", "screenshot \"with space.png\""},
+        {"if view == TUKUE", "if view == TUKUE"},
+        {"  if store KEY_T1OPEN != 1  # guarded", "if store KEY_T1OPEN != 1"},
+        {"if ItemManager.PanelA_In[2] == 0", "if ItemManager.PanelA_In[2] == 0"},
+        {"if visible \"two words\" == 0", "if visible \"two words\" == 0"},
+        {"    else", "else"},
+        {"end # of the step", "end"},
         {"", ""},
         {"   \t ", ""},
         {"# only a comment", ""},
@@ -141,6 +147,14 @@ TEST(ScriptParser, RefusesMalformedLinesSayingWhy) {
         {"screenshot a\"b", "quote in the middle"},
         {"restart now", "usage: restart"},
         {"ads sometimes", "fill, nofill or failshow"},
+        {"if", "usage: if SUBJECT ==|!= VALUE"},
+        {"if view TUKUE", "usage: if view ==|!= VALUE"},
+        {"if A.b = 1", "expected == or !="},
+        {"if count == 1", "unknown subject \"count\""},
+        {"if sounds UNLOCK", "unknown subject \"sounds\""},  // checks since the last check: no guard
+        {"if log \"x\"", "unknown subject \"log\""},
+        {"else if view == A", "usage: else"},
+        {"end now", "usage: end"},
         {"expect log \"\xE3\x81\"", "not valid UTF-8"},
         {"expect log \"\xC0\xAF\"", "not valid UTF-8"},      // an overlong '/'
         {"expect log \"\xED\xA0\x80\"", "not valid UTF-8"},  // a surrogate
@@ -176,6 +190,58 @@ TEST(ScriptParser, ReportsEveryBadLineOfAFileWithItsLineNumber) {
     EXPECT_EQ(script->commands[1].line, 4);
     EXPECT_EQ(describe(script->commands[1].action), "press Push");  // the \r of a Windows line is a space
     EXPECT_EQ(script->commands[2].line, 5);
+}
+
+TEST(ScriptParser, PairsNestedBlocksAndPointsEachPastWhatItSkips) {
+    std::vector<std::string> errors;
+    const auto script = parseScript(
+        "scene ProbeScene\n"  // 0
+        "if A.b == 1\n"       // 1: not taken, on to the else branch (7)
+        "  press Push\n"      // 2
+        "  if view == A\n"    // 3: not taken, past its end (6)
+        "    press Bell\n"    // 4
+        "  end\n"             // 5
+        "else\n"              // 6: the first branch ran, past the end (9)
+        "  # a comment\n"
+        "  press Push 2\n"  // 7
+        "end\n"             // 8
+        "if scene == A\n"   // 9: an empty block, past its end (11)
+        "end\n"             // 10
+        "wait 1\n",         // 11
+        "b.script", errors);
+    ASSERT_TRUE(script) << errors.front();
+    const std::vector<Command>& c = script->commands;
+    ASSERT_EQ(c.size(), 12u);
+    EXPECT_EQ(std::get<IfCommand>(c[1].action).skipTo, 7u);
+    EXPECT_EQ(std::get<IfCommand>(c[3].action).skipTo, 6u);
+    EXPECT_EQ(std::get<ElseCommand>(c[6].action).skipTo, 9u);
+    EXPECT_EQ(std::get<IfCommand>(c[9].action).skipTo, 11u);
+    EXPECT_EQ(c[6].line, 7);
+    EXPECT_EQ(describe(c[3].action), "if view == A");
+}
+
+TEST(ScriptParser, RefusesBlocksThatDoNotPairUp) {
+    std::vector<std::string> errors;
+    EXPECT_FALSE(
+        parseScript("if view == A\n"
+                    "else\n"
+                    "else\n"  // 3
+                    "end\n"
+                    "end\n"      // 5
+                    "else\n"     // 6
+                    "if view\n"  // 7: malformed, but it still opens a block: its end is not reported
+                    "end\n"
+                    "if A.b == 1\n"  // 9
+                    "  if A.b == 2\n"
+                    "  end\n",
+                    "p.script", errors));
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "p.script:3: a second else for the if of line 1",
+                          "p.script:5: end without if",
+                          "p.script:6: else without if",
+                          "p.script:7: usage: if view ==|!= VALUE",
+                          "p.script:9: if without end",
+                      }));
 }
 
 TEST(ScriptParser, SaysWhenTheFileCannotBeRead) {

@@ -270,6 +270,81 @@ TEST_F(ScriptPlayer, RunStopsAtTheFirstFailingLineAndNamesIt) {
     EXPECT_FALSE(p.running());
 }
 
+TEST_F(ScriptPlayer, RunsOnlyTheBranchesWhoseComparisonHolds) {
+    app::script::Player p(options());
+    std::vector<std::string> errors;
+    // Every branch that must not run holds a line that fails.
+    const auto script = app::script::parseScript(
+        "scene ProbeScene\n"
+        "if ScriptProbe.count == 0\n"
+        "  set ScriptProbe.count 1\n"
+        "  if ScriptProbe.flag == 0\n"
+        "    expect scene == Nowhere\n"
+        "  else\n"
+        "    set ScriptProbe.word inner\n"
+        "  end\n"
+        "else\n"
+        "  expect scene == Nowhere\n"
+        "end\n"
+        "expect ScriptProbe.word == inner\n"
+        "if ScriptProbe.count != 1\n"
+        "  expect scene == Nowhere\n"
+        "end\n"
+        // A store key as a guard: the value the game holds now, committed or not.
+        "if store probe.saved != 5\n"
+        "  press ScriptProbe.Save\n"
+        "end\n"
+        "if store probe.saved == 5\n"
+        "  set ScriptProbe.count 7\n"
+        "end\n"
+        "expect ScriptProbe.count == 7\n",
+        "b.script", errors);
+    ASSERT_TRUE(script) << errors.front();
+    ASSERT_TRUE(p.validate(*script).empty());
+    EXPECT_EQ(p.run(*script), std::nullopt);
+}
+
+TEST_F(ScriptPlayer, AGuardTakesNoFrameAndFailsOnASubjectItCannotRead) {
+    app::script::Player p(options());
+    std::vector<std::string> errors;
+    const auto script = app::script::parseScript(
+        "scene ProbeScene\npress Bell\nif scene == ProbeScene\npress Bell\nend\n"
+        "if scene != ProbeScene\nwait 1\nend\npress Bell\n",
+        "f.script", errors);
+    ASSERT_TRUE(script);
+    ASSERT_EQ(p.run(*script), std::nullopt);
+    std::vector<std::int64_t> frames;
+    for (const AudioEvent& e : p.audio().events())
+        if (e.clip == "se/ring") frames.push_back(e.frame);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[1], frames[0] + 1);  // the taken guard added no frame
+    EXPECT_EQ(frames[2], frames[1] + 1);  // nor did the one not taken, nor the ends
+
+    struct Case {
+        const char* script;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"scene ProbeScene\n\nif Rooms.view == A\nend\n", "g.script:3: no Rooms in the scene ProbeScene"},
+        {"scene ProbeScene\nif view == A\nelse\nend\n",
+         "g.script:2: navigation needs the game scene (the scene is ProbeScene)"},
+    };
+    for (const Case& c : cases) {
+        const auto g = app::script::parseScript(c.script, "g.script", errors);
+        ASSERT_TRUE(g) << c.script;
+        EXPECT_EQ(p.run(*g), c.failure) << c.script;
+        EXPECT_FALSE(p.running());
+    }
+
+    // One line on its own cannot branch.
+    open();
+    EXPECT_EQ(line("if scene == DemoScene"), "if, else and end steer a whole script, not one line");
+    const auto unknown = app::script::parseScript("if ScriptProbe.nope == 1\nend\n", "v.script", errors);
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(player->validate(*unknown),
+              (std::vector<std::string>{"v.script:1: ScriptProbe has no field nope"}));
+}
+
 // --- navigation ------------------------------------------------------------------------------
 
 TEST_F(ScriptPlayer, WalksWithTheGamesNavigationAroundLinksThatDoNotWork) {
