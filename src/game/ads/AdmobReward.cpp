@@ -1,7 +1,7 @@
 #include "game/ads/AdmobReward.h"
 
-#include <array>
-#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 
 #include "game/ads/SceneLinks.h"
 #include "platform/Ads.h"
@@ -11,11 +11,15 @@
 namespace game {
 
 namespace {
-// The shortest text that reads back as the same number: 1 as "1", 2.5 as "2.5".
+// The shortest text that reads back as the same number: 1 as "1", 2.5 as "2.5". (Not to_chars: the
+// browser build's standard library has no floating-point form of it.)
 std::string amountText(double amount) {
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), amount);
-    return std::string(buffer.data(), result.ptr);
+    char text[32] = "";
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(text, sizeof text, "%.*g", precision, amount);
+        if (std::strtod(text, nullptr) == amount) break;
+    }
+    return text;
 }
 }  // namespace
 

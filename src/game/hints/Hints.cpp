@@ -74,13 +74,17 @@ static_assert(std::size(kSteps) == 29, "hint and answer pages 0 to 28");
 constexpr int conditionsOf(const HintStep& s) {
     return (s.openFlag != nullptr) + (s.itemFlag != nullptr) + s.panelPieces;
 }
-static_assert(std::ranges::all_of(kSteps, [](const HintStep& s) { return conditionsOf(s) == 1; }),
+static_assert(std::all_of(std::begin(kSteps), std::end(kSteps),
+                          [](const HintStep& s) { return conditionsOf(s) == 1; }),
               "every step waits for exactly one thing");
 
 bool unfinished(const HintStep& s, const M& m) {
     if (s.openFlag) return m.*s.openFlag == 0;
     if (!m.ITEM) return false;  // a scene without the item controller: its steps cannot be told
-    if (s.panelPieces) return std::ranges::find(m.ITEM->PanelA_In, 0) != m.ITEM->PanelA_In.end();
+    if (s.panelPieces) {
+        const auto& pieces = m.ITEM->PanelA_In;
+        return std::find(pieces.begin(), pieces.end(), 0) != pieces.end();
+    }
     return m.ITEM->*s.itemFlag == 0;
 }
 
@@ -163,8 +167,8 @@ void MoveManager::Kouryaku_Miru() {
 
 // With everything done the last computed page stays, so the final pages remain readable.
 void MoveManager::Kouryaku_Display() {
-    const auto* step =
-        std::ranges::find_if(kSteps, [this](const HintStep& s) { return unfinished(s, *this); });
+    const auto* step = std::find_if(std::begin(kSteps), std::end(kSteps),
+                                    [this](const HintStep& s) { return unfinished(s, *this); });
     if (step != std::end(kSteps)) {
         Kouryaku_Page_In = static_cast<std::int32_t>(step - std::begin(kSteps));
         Hint_text_In = step->caption;
