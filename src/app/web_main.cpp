@@ -1,0 +1,77 @@
+// The game in a phone's browser: the page (web/) has preloaded the pictures, sounds and font and
+// written the scenes to /content/scenes before this runs.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/common/AppSetup.h"
+#include "game/exploration/MoveManager.h"
+#include "platform/Ads.h"
+#include "platform/Runtime.h"
+#include "platform/SceneLoader.h"
+#include "platform/web/PictureSizes.h"
+#include "platform/web/WebAudio.h"
+#include "platform/web/WebLog.h"
+#include "platform/web/WebLoop.h"
+#include "platform/web/WebPainter.h"
+#include "platform/web/WebStore.h"
+#include "platform/web/WebTestHook.h"
+#include "platform/web/WebUrlOpener.h"
+
+namespace {
+
+// Everything the page keeps running after main returns; the browser's frame loop drives it.
+struct WebApp {
+    app::AppPaths paths = app::defaultPaths();
+    platform::ClassRegistry registry;
+    platform::web::WebLog log;
+    std::unique_ptr<platform::SceneLoader> loader;
+    std::unique_ptr<platform::web::WebStore> store;
+    std::unique_ptr<platform::web::WebAudio> audio;
+    platform::HouseAdNetwork ads;
+    std::unique_ptr<platform::web::WebUrlOpener> urls;
+    std::unique_ptr<platform::Runtime> runtime;
+    std::unique_ptr<platform::web::WebPainter> painter;
+    std::unique_ptr<platform::web::WebLoop> loop;
+    std::unique_ptr<platform::web::WebTestHook> hook;
+};
+
+WebApp* theApp = nullptr;
+
+}  // namespace
+
+int main() {
+    auto* a = new WebApp();  // never freed: it lives as long as the page
+    theApp = a;
+    app::registerAllClasses(a->registry);
+    // The native build checks that every sprite has its picture; here the pictures are the page's,
+    // and the loader reads their sizes from header-only stand-ins.
+    platform::web::writePictureHeaders(a->paths.assetDir + "/art");
+    a->loader = std::make_unique<platform::SceneLoader>(a->registry, a->paths.contentDir + "/scenes", a->paths.assetDir);
+    a->loader->requirePictures = false;
+
+    a->store = std::make_unique<platform::web::WebStore>(a->log);
+    a->audio = std::make_unique<platform::web::WebAudio>(a->log);
+    a->urls = std::make_unique<platform::web::WebUrlOpener>(app::allowedUrls(), a->log);
+    platform::Services services{a->store.get(), a->audio.get(), &a->log, &a->ads, a->urls.get()};
+    a->runtime = std::make_unique<platform::Runtime>(a->loader->source(), services);
+    a->runtime->setCanvas(app::kCanvasWidth, app::kCanvasHeight);
+
+    if (!a->runtime->loadScene("TitleScene")) {
+        a->log.write("cannot load the scene TitleScene");
+        for (const std::string& e : a->runtime->errors()) a->log.write(e);
+        return 1;
+    }
+
+    a->painter = std::make_unique<platform::web::WebPainter>(app::kCanvasWidth, app::kCanvasHeight, a->log);
+    a->loop = std::make_unique<platform::web::WebLoop>(*a->painter, *a->runtime, *a->store, &a->ads, a->log);
+    platform::Runtime& runtime = *a->runtime;
+    a->hook = std::make_unique<platform::web::WebTestHook>(platform::web::WebTestHook::Sources{
+        runtime, *a->painter, *a->store, a->log, &a->ads, [&runtime]() -> std::string {
+            const auto* move = runtime.hasScene() ? runtime.findBehaviour<game::MoveManager>() : nullptr;
+            return move ? move->wallNo : std::string();
+        }});
+    a->hook->install(*a->loop);
+    a->loop->start();
+    return 0;
+}

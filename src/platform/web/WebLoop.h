@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "platform/Ads.h"
+#include "platform/DeviceLog.h"
+#include "platform/Runtime.h"
+#include "platform/SaveStore.h"
+#include "platform/web/WebPainter.h"
+
+namespace platform::web {
+
+// The frame loop of the browser, driven by requestAnimationFrame: the runtime steps with the
+// measured time, the frame is drawn, the store gets its commits. Touches and mouse presses on the
+// canvas become taps, letters and digits key presses; the store commits when the page is hidden
+// or left. Only one loop may run.
+class WebLoop {
+public:
+    WebLoop(WebPainter& painter, Runtime& runtime, SaveStore& store, const HouseAdNetwork* ads, DeviceLog& log);
+    WebLoop(const WebLoop&) = delete;
+    WebLoop& operator=(const WebLoop&) = delete;
+
+    // Starts the loop and returns; the loop object must live as long as the page.
+    void start();
+
+    // Told of every tap as it is given to the runtime, and of every frame drawn.
+    std::function<void(Vec2 canvasPoint, Vec2 css)> onTap;
+    std::function<void()> onFrameDrawn;
+
+    std::int64_t framesDrawn() const { return frames; }
+
+    // The event handlers (called from the browser's callbacks).
+    void frame();
+    void touchStart(int changed, int alreadyDown, const float* cssXY);
+    void mouseDown(float cssX, float cssY, double nowMs);
+    void key(char k) { runtime.pressKey(k); }
+    void commit() { store.commit(); }
+
+private:
+    void tapAt(Vec2 css);
+
+    WebPainter& painter;
+    Runtime& runtime;
+    SaveStore& store;
+    const HouseAdNetwork* ads;
+    DeviceLog& log;
+    double started = 0, last = 0;
+    double lastTouchMs = -1e9;
+    std::int64_t frames = 0;
+    bool sceneLost = false;
+};
+
+}  // namespace platform::web
