@@ -47,7 +47,8 @@ int main() {
     // The native build checks that every sprite has its picture; here the pictures are the page's,
     // and the loader reads their sizes from header-only stand-ins.
     platform::web::writePictureHeaders(a->paths.assetDir + "/art");
-    a->loader = std::make_unique<platform::SceneLoader>(a->registry, a->paths.contentDir + "/scenes", a->paths.assetDir);
+    a->loader = std::make_unique<platform::SceneLoader>(a->registry, a->paths.contentDir + "/scenes",
+                                                        a->paths.assetDir);
     a->loader->requirePictures = false;
 
     a->store = std::make_unique<platform::web::WebStore>(a->log);

@@ -45,8 +45,10 @@ bool intersect(const PixelRect& a, const PixelRect& b, PixelRect& out) {
 
 // Whether the object's rectangle, as drawn, reaches into the pixel rectangle `area`.
 bool overlaps(const Affine& toPixels, Vec2 size, const PixelRect& area) {
-    const Vec2 corners[4] = {{-size.x / 2, -size.y / 2}, {size.x / 2, -size.y / 2},
-                             {size.x / 2, size.y / 2}, {-size.x / 2, size.y / 2}};
+    const Vec2 corners[4] = {{-size.x / 2, -size.y / 2},
+                             {size.x / 2, -size.y / 2},
+                             {size.x / 2, size.y / 2},
+                             {-size.x / 2, size.y / 2}};
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (Vec2 c : corners) {
         const Vec2 p = toPixels.apply(c);
@@ -73,7 +75,7 @@ void drawOutline(Painter& p, const Affine& m, Vec2 size) {
 
 // The house ad network's screens, drawn in canvas units over the game.
 class AdScreens {
-public:
+  public:
     explicit AdScreens(Painter& p) : p(p), box(p.letterbox()), toPixels(box.pixelTransform()) {}
 
     void banner() {
@@ -127,7 +129,7 @@ public:
         }
     }
 
-private:
+  private:
     Affine at(const Rect& r, double degrees) const {
         return toPixels * Affine::trs({r.cx, r.cy, 0}, degrees, {1, 1, 1});
     }

@@ -30,7 +30,7 @@ struct Letterbox {
 // What a backend draws with. Positions reach it as transforms from an object's local units (centre
 // origin, y up) to output pixels; everything drawn between clip() calls stays inside the clip.
 class Painter {
-public:
+  public:
     virtual ~Painter() = default;
     virtual Letterbox letterbox() const = 0;
     // Black over the whole output, clip removed.
