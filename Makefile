@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build play test bench clean check-hard
+.PHONY: deps configure build play test bench clean check-hard web
 
 deps:
 	@scripts/install-deps.sh
@@ -30,3 +30,23 @@ clean:
 check-hard:
 	@scripts/install-deps.sh clang libclang-rt-14-dev llvm
 	@JOBS=$(JOBS) scripts/check-hard.sh
+
+# The browser version (emscripten), assembled into build-web/site/ for any static server.
+web:
+	@BUILD=$(BUILD) JOBS=$(JOBS) CMAKE_FLAGS="$(CMAKE_FLAGS)" scripts/build-web.sh
+
+# The browser version played in headless Chromium as a phone, by touch (tests/web/): the title,
+# a new game, a lock, an item, the save, a reload and Continue. Screenshots: build-web/test-artifacts/.
+.PHONY: test-web
+test-web: web
+	@scripts/install-deps.sh chromium nodejs
+	@command -v npm >/dev/null || scripts/install-deps.sh npm
+	@node -e 'process.exit(Number(process.versions.node.split(".")[0]) < 20 ? 1 : 0)' || \
+	    { echo "tests/web needs Node.js 20 or newer (found $$(node --version))" >&2; exit 1; }
+	@$(MAKE) --no-print-directory tests/web/node_modules/.package-lock.json
+	@node tests/web/phone_test.mjs
+
+# playwright-core from npm, only when missing or the lockfile changed; never a browser of its own.
+tests/web/node_modules/.package-lock.json: tests/web/package.json tests/web/package-lock.json
+	@PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix tests/web --ignore-scripts --no-audit --no-fund
+	@touch $@

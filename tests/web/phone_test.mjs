@@ -1,0 +1,396 @@
+// Plays the web build in headless Chromium dressed as a phone, by touch only: the title within
+// 3 s, New Game, a turn of the walls, the daruma's lock opened and its item taken, the save in
+// localStorage, then a reload and Continue. Every tap is checked to have landed on the button it
+// aimed at and to have done what that button does. A screenshot of each step goes to
+// build-web/test-artifacts/.
+//
+// Settings (environment): ESCAPE_SITE (the built site, default build-web/site), ESCAPE_ARTIFACTS
+// (default build-web/test-artifacts), CHROMIUM (the browser, default chromium on PATH).
+import { existsSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { buttonBindings, distance, findChromium, hitName, launchPhone, signature, startServer } from './lib.mjs';
+
+const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const SITE = resolve(process.env.ESCAPE_SITE || join(ROOT, 'build-web/site'));
+const ARTIFACTS = resolve(process.env.ESCAPE_ARTIFACTS || join(ROOT, 'build-web/test-artifacts'));
+const OVERALL_MS = 120_000;
+const TITLE_BUDGET_MS = 3000;
+// The game saves a quarter of a second after a change; give it a little more before looking.
+const COMMIT_WAIT_MS = 400;
+// Signature distances (0..255) of the same sprite drawn twice, and of two different sprites.
+const SAME_MAX = 4;
+const CHANGED_MIN = 8;
+
+const started = Date.now();
+let cleanUp = async () => {};
+const watchdog = setTimeout(async () => {
+  console.error(`FAIL: the test did not finish within ${OVERALL_MS / 1000} s`);
+  await Promise.race([cleanUp(), sleep(5000)]);
+  process.exit(1);
+}, OVERALL_MS);
+
+class Failure extends Error {}
+const fail = (msg) => {
+  throw new Failure(msg);
+};
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+
+const bindings = buttonBindings(join(ROOT, 'content/scenes'));
+const shots = [];
+const pageErrors = [];
+const consoleLines = [];
+let page;
+let shotNo = 0;
+
+async function shot(name) {
+  shotNo += 1;
+  const file = join(ARTIFACTS, `${String(shotNo).padStart(2, '0')}-${name}.png`);
+  await page.screenshot({ path: file });
+  shots.push(file);
+}
+
+const state = () => page.evaluate(() => window.escapeTest.state());
+const tapPoint = (handler) => page.evaluate((h) => window.escapeTest.tapPoint(h), handler);
+
+function checkPageErrors() {
+  if (pageErrors.length) fail(`the page threw: ${pageErrors.join(' | ')}`);
+}
+
+// Polls the game's state until `pred` holds; fails with `what` and the last state otherwise.
+async function waitState(pred, what, timeout = 3000) {
+  const until = Date.now() + timeout;
+  let st;
+  for (;;) {
+    st = await state();
+    noteTap(st);
+    if (pred(st)) return st;
+    checkPageErrors();
+    if (Date.now() > until) {
+      fail(`${what} within ${timeout} ms; found view "${st.view}", scene "${st.scene}", lastTap ${JSON.stringify(st.lastTap)}`);
+    }
+    await sleep(40);
+  }
+}
+
+async function canvasBox() {
+  const box = await page.locator('#game').boundingBox();
+  if (!box || box.width < 100 || box.height < 100) fail(`the canvas is not on the page: ${JSON.stringify(box)}`);
+  return box;
+}
+
+// The page position of a handler's button, failing when the game says it cannot be tapped now.
+async function pointOf(handler) {
+  const p = await tapPoint(handler);
+  if (!p) fail(`${handler} has no button that can be tapped now (view "${(await state()).view}")`);
+  const box = await canvasBox();
+  return { x: box.x + p.x, y: box.y + p.y, canvas: p };
+}
+
+// A square of the screen around a page point, as a coarse picture.
+async function look(pt, half = 18) {
+  return signature(await page.screenshot({ clip: { x: pt.x - half, y: pt.y - half, width: 2 * half, height: 2 * half } }));
+}
+
+async function touch(pt) {
+  // A tap the canvas does not receive is no tap of the game's: name what covers it instead.
+  const on = await page.evaluate(({ x, y }) => {
+    const e = document.elementFromPoint(x, y);
+    return e ? (e.id ? `${e.tagName.toLowerCase()}#${e.id}` : e.tagName.toLowerCase()) : 'nothing';
+  }, pt);
+  if (on !== 'canvas#game') fail(`the point (${pt.x.toFixed(1)}, ${pt.y.toFixed(1)}) is covered by ${on}, not the canvas`);
+  await page.touchscreen.tap(pt.x, pt.y);
+}
+
+// The tap the game saw last is this one: on an object bound to the handler, at the point tapped.
+const landedOn = (handler, st, canvasPt) => {
+  const names = bindings.get(handler);
+  const t = st.lastTap;
+  if (!t || !names || !names.has(hitName(t.hit))) return false;
+  return Math.abs(t.cssX - canvasPt.x) < 1.5 && Math.abs(t.cssY - canvasPt.y) < 1.5;
+};
+
+// Taps the button of `handler` and waits until the game reports the tap on one of the objects
+// the scenes bind to it and `done(state)` holds.
+async function tap(handler, done, what, timeout = 3000) {
+  if (!bindings.has(handler)) fail(`no scene object is bound to ${handler}`);
+  const pt = await pointOf(handler);
+  await touch(pt);
+  return waitState(
+    (st) => landedOn(handler, st, pt.canvas) && done(st),
+    `a tap on ${handler} at canvas (${pt.canvas.x.toFixed(1)}, ${pt.canvas.y.toFixed(1)}) landing on ${[...bindings.get(handler)].join('/')} and ${what}`,
+    timeout,
+  );
+}
+
+const viewIs = (v) => (st) => st.view === v;
+const storeIs = (key, v) => (st) => Number(st.store[key]) === v;
+
+// Waits for the title, returning the milliseconds from navigation start to its first frame.
+async function waitTitle() {
+  const handle = await page.waitForFunction(
+    () => window.escapeTest && window.escapeTest.ready === true && performance.now(),
+    null,
+    { polling: 10, timeout: 15000 },
+  ).catch(() => fail('window.escapeTest.ready did not become true within 15 s'));
+  return handle.jsonValue();
+}
+
+async function waitTappable(handler, timeout) {
+  const until = Date.now() + timeout;
+  while (!(await tapPoint(handler))) {
+    checkPageErrors();
+    if (Date.now() > until) fail(`${handler} did not become tappable within ${timeout} ms`);
+    await sleep(50);
+  }
+}
+
+// Canvas units (400 x 760, centre origin, y up) to page pixels: the picture is fitted into the
+// canvas element, centred. Checked against every tap the game reported, so a different fit fails
+// here rather than sending taps astray.
+const reportedTaps = [];
+function noteTap(st) {
+  const t = st.lastTap;
+  const last = reportedTaps[reportedTaps.length - 1];
+  if (t && typeof t.x === 'number' && !(last && last.cssX === t.cssX && last.cssY === t.cssY)) reportedTaps.push(t);
+}
+async function canvasToPage(x, y) {
+  const box = await canvasBox();
+  const k = Math.min(box.width / 400, box.height / 760);
+  const toCss = (px, py) => ({ x: box.width / 2 + px * k, y: box.height / 2 - py * k });
+  for (const t of reportedTaps) {
+    const c = toCss(t.x, t.y);
+    if (Math.abs(c.x - t.cssX) > 1.5 || Math.abs(c.y - t.cssY) > 1.5) {
+      fail(`the canvas fit is not what the game reports: (${t.x}, ${t.y}) is at css (${t.cssX}, ${t.cssY}), expected (${c.x.toFixed(1)}, ${c.y.toFixed(1)})`);
+    }
+  }
+  const c = toCss(x, y);
+  return { x: box.x + c.x, y: box.y + c.y };
+}
+
+// The house advertisement the game opens after New Game and Continue takes every tap and offers
+// its close control only after a countdown. A player waits and closes it; so does the test: a tap
+// during the countdown must reach the ad and nothing of the game, the close must end it. Returns
+// whether there was one.
+async function closeAdvertisement(label) {
+  const seen = await waitState((s) => s.ad != null, 'an advertisement', 1500).catch(() => null);
+  if (!seen) return false;
+  const before = await state();
+  if (await tapPoint('MoveManager.PushButtonRight')) fail('a game button can be tapped through the advertisement');
+  await touch(await canvasToPage(-100, 100));
+  const probed = await waitState((s) => s.lastTap && s.lastTap.hit === 'advertisement' && Math.abs(s.lastTap.x + 100) < 2,
+    'a tap during the advertisement reaching the advertisement');
+  if (probed.view !== before.view || probed.ad == null) fail(`a tap on the advertisement changed the view to ${probed.view} or closed it early`);
+  await shot(`${label}-advertisement`);
+  const until = Date.now() + 9000;
+  let close;
+  while (!(close = await tapPoint('ad.close'))) {
+    if (Date.now() > until) fail(`the advertisement never offered its close control (${label})`);
+    await sleep(100);
+  }
+  const box = await canvasBox();
+  await touch({ x: box.x + close.x, y: box.y + close.y });
+  await waitState((s) => s.ad == null && s.lastTap && s.lastTap.hit === 'advertisement', 'the close control ending the advertisement');
+  return true;
+}
+
+// The game scene 5 s (of game time) after New Game or Continue: not sooner, not much later.
+async function waitGameStart(pressedAt) {
+  const st = await waitState((s) => s.scene === 'GameScene', 'the game scene after the start cover', 10000);
+  const took = Date.now() - pressedAt;
+  if (took < 4500) fail(`the game scene came ${took} ms after the press; the start cover lasts 5 s`);
+  return { st, took };
+}
+
+// Every file the page asks for must be in the site (the browser's own favicon probe aside).
+function checkMissing(server) {
+  const missing = server.requests.filter((r) => r.status !== 200 && r.path !== '/favicon.ico');
+  if (missing.length) fail(`the page asked for files the site lacks: ${missing.map((r) => `${r.path} (${r.status})`).join(', ')}`);
+}
+
+async function main() {
+  if (!existsSync(join(SITE, 'index.html'))) fail(`no built site at ${SITE} (run make web)`);
+  rmSync(ARTIFACTS, { recursive: true, force: true });
+  mkdirSync(ARTIFACTS, { recursive: true });
+
+  const server = await startServer(SITE);
+  const exe = findChromium();
+  const { context, dispose } = await launchPhone(chromium, exe);
+  cleanUp = async () => {
+    await dispose();
+    await server.close();
+  };
+  try {
+    page = context.pages()[0] || (await context.newPage());
+    page.on('pageerror', (e) => pageErrors.push(String(e && e.stack ? e.stack.split('\n')[0] : e)));
+    page.on('console', (m) => consoleLines.push(`[${m.type()}] ${m.text()}`));
+    console.log(`site ${SITE} on ${server.url}, browser ${exe}`);
+
+    // The title, from navigation start, within budget.
+    await page.goto(server.url, { waitUntil: 'commit' });
+    const titleMs = await waitTitle();
+    const timing = await page.evaluate(() => (window.EscapeAssets && window.EscapeAssets.timing) || null);
+    console.log(`title drawn ${titleMs.toFixed(0)} ms after navigation start${timing ? ` (loader: ${JSON.stringify(Object.fromEntries(Object.entries(timing).map(([k, v]) => [k, Math.round(v)])))})` : ''}`);
+    let st = await state();
+    if (st.scene !== 'TitleScene' || st.view !== '') fail(`the first scene is "${st.scene}" view "${st.view}", not the title`);
+    await shot('title');
+    if (titleMs >= TITLE_BUDGET_MS) fail(`the title took ${titleMs.toFixed(0)} ms, over ${TITLE_BUDGET_MS} ms`);
+    checkMissing(server);
+    for (const f of ['/escape.wasm', '/escape.js']) {
+      if (!server.requests.some((r) => r.path === f)) fail(`the page never loaded ${f}`);
+    }
+
+    // New Game once the start-up cover has lifted. On a first run there is nothing to continue.
+    await waitTappable('TitleManager.PushNewGame', 6000);
+    if (await tapPoint('TitleManager.PushLoadGame')) fail('Continue is offered on a first run, with nothing saved');
+    await shot('title-buttons');
+    await tap('TitleManager.PushNewGame', (s) => s.scene === 'TitleScene', 'the title starting the game');
+    const pressed = Date.now();
+    await sleep(2500);
+    await shot('start-cover');
+    const start = await waitGameStart(pressed);
+    st = start.st;
+    console.log(`game scene ${start.took} ms after New Game`);
+    st = await waitState(viewIs('WALL_FRONT'), 'the game starting on WALL_FRONT');
+    if (await closeAdvertisement('new-game')) console.log('closed the advertisement after New Game');
+    if (Number(st.store.KEY_HAVEITEM1) !== 0 || Number(st.store.KEY_T1OPEN) !== 0) {
+      fail(`a new game starts with KEY_HAVEITEM1=${st.store.KEY_HAVEITEM1} KEY_T1OPEN=${st.store.KEY_T1OPEN}`);
+    }
+    await shot('wall-front');
+
+    // The first bar slot looks like the third while both are empty; the item will change that.
+    const slot1 = await pointOf('ItemManager.PushItem1sentaku');
+    const slot3 = await pointOf('ItemManager.PushItem3sentaku');
+    const emptyGap = distance(await look(slot1, 24), await look(slot3, 24));
+    if (emptyGap > SAME_MAX) fail(`the two empty bar slots look different (${emptyGap.toFixed(1)})`);
+
+    // Round the walls: right, then left again.
+    await tap('MoveManager.PushButtonRight', viewIs('WALL_RIGHT'), 'the view turning to WALL_RIGHT');
+    await shot('wall-right');
+    await tap('MoveManager.PushButtonLeft', viewIs('WALL_FRONT'), 'the view turning back to WALL_FRONT');
+
+    // To the daruma's lock: the round shelf, the daruma on it, its eyes.
+    await tap('MoveManager.AAAMaruTana', viewIs('MARUTANA'), 'the view MARUTANA');
+    await shot('marutana');
+    await tap('MoveManager.AAADarumapass', viewIs('DARUMAPASS'), 'the view DARUMAPASS');
+    await tap('MoveManager.AAADarumapassup', viewIs('DARUMAPASSUP'), 'the view DARUMAPASSUP');
+    await shot('daruma-lock');
+
+    // A tap between the two eyes reaches no button and changes nothing: lastTap reports misses,
+    // so a tap that misses its button cannot pass for one that landed.
+    const eyeL = await pointOf('ButtonPassManager.Push_Iroiro1_1');
+    const eyeR = await pointOf('ButtonPassManager.Push_Iroiro1_2');
+    const blank = { x: (eyeL.x + eyeR.x) / 2, y: (eyeL.y + eyeR.y) / 2 };
+    const beforeBlank = { st: await state(), l: await look(eyeL), r: await look(eyeR) };
+    await touch(blank);
+    await waitState(
+      (s) => s.lastTap && s.lastTap.hit === null && s.frame > beforeBlank.st.frame + 2,
+      'a tap between the eyes reported as reaching nothing',
+    );
+    await sleep(150);
+    const afterBlank = await state();
+    if (afterBlank.view !== 'DARUMAPASSUP') fail(`a tap on nothing changed the view to ${afterBlank.view}`);
+    const changedKeys = Object.keys({ ...beforeBlank.st.store, ...afterBlank.store }).filter(
+      (k) => String(beforeBlank.st.store[k]) !== String(afterBlank.store[k]),
+    );
+    if (changedKeys.length) fail(`a tap on nothing changed ${changedKeys.join(', ')}`);
+    if (distance(beforeBlank.l, await look(eyeL)) > SAME_MAX || distance(beforeBlank.r, await look(eyeR)) > SAME_MAX) {
+      fail('a tap on nothing turned an eye');
+    }
+
+    // The eyes: left blue (2 taps), right green (3 taps). Each tap must turn its eye; the same
+    // point tapped twice reports the same lastTap, so the picture is what tells the taps apart.
+    for (const [handler, pt, times] of [
+      ['ButtonPassManager.Push_Iroiro1_1', eyeL, 2],
+      ['ButtonPassManager.Push_Iroiro1_2', eyeR, 3],
+    ]) {
+      for (let i = 1; i <= times; i++) {
+        const before = await look(pt);
+        await tap(handler, () => true, 'the tap reported');
+        const until = Date.now() + 2000;
+        let d = 0;
+        while ((d = distance(before, await look(pt))) < CHANGED_MIN) {
+          if (Date.now() > until) fail(`tap ${i} of ${times} on ${handler} did not turn the eye (change ${d.toFixed(1)})`);
+          await sleep(50);
+        }
+      }
+    }
+    await shot('daruma-eyes');
+    st = await tap('MoveManager.AButton_Pass_Open1', (s) => storeIs('KEY_T1OPEN', 1)(s) && viewIs('DARUMAPASSOPEN')(s),
+      'KEY_T1OPEN becoming 1 with the view DARUMAPASSOPEN', 4000);
+    await shot('daruma-open');
+
+    // The item inside, into the bar.
+    await tap('ItemManager.APush_Item1Get', storeIs('KEY_HAVEITEM1', 1), 'KEY_HAVEITEM1 becoming 1');
+    if (await tapPoint('ItemManager.APush_Item1Get')) fail('the item can still be taken after it was taken');
+    const itemGap = distance(await look(slot1, 24), await look(slot3, 24));
+    if (itemGap < CHANGED_MIN) fail(`the item taken does not show in the first bar slot (change ${itemGap.toFixed(1)})`);
+    await shot('item-taken');
+
+    // Saved: what localStorage holds, after the quarter-second commit.
+    await sleep(COMMIT_WAIT_MS);
+    const committed = await waitState(
+      (s) => Number(s.committed.KEY_T1OPEN) === 1 && Number(s.committed.KEY_HAVEITEM1) === 1,
+      'KEY_T1OPEN and KEY_HAVEITEM1 committed as 1',
+      2000,
+    );
+    if (Number(committed.committed.KEY_DATE2) !== 1) fail(`KEY_DATE2 (a saved game exists) is committed as ${committed.committed.KEY_DATE2}`);
+    if ((await page.evaluate(() => window.localStorage.length)) === 0) fail('state() reports committed keys but localStorage is empty');
+
+    // A reload, then Continue: the game picks up at the front wall with the lock open and the
+    // item in the bar.
+    await page.reload({ waitUntil: 'commit' });
+    const reloadMs = await waitTitle();
+    console.log(`title drawn ${reloadMs.toFixed(0)} ms after the reload`);
+    st = await state();
+    if (st.scene !== 'TitleScene') fail(`the reload shows "${st.scene}", not the title`);
+    await waitTappable('TitleManager.PushLoadGame', 6000);
+    await shot('title-continue');
+    await tap('TitleManager.PushLoadGame', (s) => s.scene === 'TitleScene', 'the title starting the saved game');
+    const resumed = await waitGameStart(Date.now());
+    console.log(`game scene ${resumed.took} ms after Continue`);
+    st = await waitState(viewIs('WALL_FRONT'), 'the continued game on WALL_FRONT');
+    if (await closeAdvertisement('continue')) console.log('closed the advertisement after Continue');
+    for (const k of ['KEY_T1OPEN', 'KEY_HAVEITEM1', 'KEY_DATE2']) {
+      if (Number(st.store[k]) !== 1) fail(`after Continue ${k} is ${st.store[k]}, not 1`);
+    }
+    const keptGap = distance(await look(slot1, 24), await look(slot3, 24));
+    if (keptGap < CHANGED_MIN) fail(`after Continue the first bar slot is empty (change ${keptGap.toFixed(1)})`);
+    await shot('continued');
+    await tap('MoveManager.AAAMaruTana', viewIs('MARUTANA'), 'the view MARUTANA');
+    await tap('MoveManager.AAADarumapass', viewIs('DARUMAPASSOPEN'), 'the opened lock, DARUMAPASSOPEN');
+    if (await tapPoint('ItemManager.APush_Item1Get')) fail('after Continue the taken item is back in the opened lock');
+    await shot('lock-still-open');
+    checkPageErrors();
+    checkMissing(server);
+    console.log(`bar slot signature gaps: empty ${emptyGap.toFixed(1)}, item ${itemGap.toFixed(1)}, after Continue ${keptGap.toFixed(1)}`);
+  } catch (e) {
+    const missing = server.requests.filter((r) => r.status !== 200 && r.path !== '/favicon.ico');
+    if (missing.length) console.error(`files the page asked for and did not get: ${missing.map((r) => `${r.path} (${r.status})`).join(', ')}`);
+    if (page) {
+      await shot('failure').catch(() => {});
+      const st = await state().catch(() => null);
+      if (st && Array.isArray(st.log) && st.log.length) console.error(`game log (last lines):\n  ${st.log.slice(-15).join('\n  ')}`);
+    }
+    throw e;
+  } finally {
+    writeFileSync(join(ARTIFACTS, 'console.txt'), consoleLines.join('\n') + '\n');
+    writeFileSync(join(ARTIFACTS, 'requests.txt'), server.requests.map((r) => `${r.status} ${r.method} ${r.path}`).join('\n') + '\n');
+    await cleanUp();
+  }
+}
+
+let verdict;
+try {
+  await main();
+  verdict = null;
+} catch (e) {
+  verdict = e instanceof Failure ? e.message : e && e.stack ? e.stack : String(e);
+}
+if (shots.length) console.log(`screenshots:\n  ${shots.join('\n  ')}\nbrowser console and requests: ${join(ARTIFACTS, 'console.txt')}, requests.txt`);
+const took = ((Date.now() - started) / 1000).toFixed(1);
+if (verdict) console.error(`FAIL (after ${took} s): ${verdict}`);
+else console.log(`PASS: the phone test in ${took} s`);
+clearTimeout(watchdog);
+process.exit(verdict ? 1 : 0);
