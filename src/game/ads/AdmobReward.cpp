@@ -1,5 +1,6 @@
 #include "game/ads/AdmobReward.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,6 +16,11 @@ namespace {
 // browser build's standard library has no floating-point form of it.)
 std::string amountText(double amount) {
     char text[32] = "";
+    // Whole amounts in full: the shortest %g of 10 would be "1e+01".
+    if (amount == std::trunc(amount) && std::fabs(amount) < 1e15) {
+        std::snprintf(text, sizeof text, "%.0f", amount);
+        return text;
+    }
     for (int precision = 1; precision <= 17; ++precision) {
         std::snprintf(text, sizeof text, "%.*g", precision, amount);
         if (std::strtod(text, nullptr) == amount) break;
