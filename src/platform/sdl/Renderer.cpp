@@ -19,7 +19,7 @@ const TextureCache::Entry* TextureCache::find(const std::string& key) {
     return &it->second.entry;
 }
 
-const TextureCache::Entry& TextureCache::insert(const std::string& key, SDL_Texture* texture) {
+const TextureCache::Entry& TextureCache::insert(const std::string& key, SDL_Texture* texture, bool opaque) {
     if (auto old = entries.find(key); old != entries.end()) {
         total -= old->second.entry.bytes;
         SDL_DestroyTexture(old->second.entry.texture);
@@ -30,6 +30,7 @@ const TextureCache::Entry& TextureCache::insert(const std::string& key, SDL_Text
     e.texture = texture;
     SDL_QueryTexture(texture, nullptr, nullptr, &e.width, &e.height);
     e.bytes = static_cast<std::size_t>(e.width) * static_cast<std::size_t>(e.height) * 4;
+    e.opaque = opaque;
     order.push_front(key);
     total += e.bytes;
     Slot& slot = entries[key] = Slot{e, order.begin()};
@@ -71,6 +72,27 @@ SDL_Color toSdl(Color c) {
     return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 
+// (m maps local y up to pixel y down, so an unturned, unmirrored quad has d < 0.)
+bool upright(const Affine& m) {
+    return m.b == 0 && m.c == 0 && m.a > 0 && m.d < 0;
+}
+
+// Whether no pixel of the decoded picture lets what is under it show through. Only 32-bit pictures
+// with an alpha channel are looked at; other kinds with transparency count as not opaque.
+bool isOpaque(SDL_Surface& s) {
+    const SDL_PixelFormat& f = *s.format;
+    if (SDL_HasColorKey(&s) || f.palette) return false;
+    if (f.Amask == 0) return true;
+    if (f.BytesPerPixel != 4) return false;
+    for (int y = 0; y < s.h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.pixels) + y * s.pitch);
+        for (int x = 0; x < s.w; ++x)
+            if ((row[x] & f.Amask) != f.Amask) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* target, RenderSettings settings, DeviceLog& log)
@@ -79,10 +101,13 @@ Renderer::Renderer(SDL_Renderer* target, RenderSettings settings, DeviceLog& log
         log.write(std::string("text disabled: TTF_Init failed: ") + TTF_GetError());
     IMG_Init(IMG_INIT_PNG);  // harmless when repeated; PNG loading works without it too
     SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    software = SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 Renderer::~Renderer() {
     pictures.clear();
+    scaled.clear();
     texts.clear();
     for (auto& [size, f] : fonts) TTF_CloseFont(f);
 }
@@ -95,28 +120,39 @@ Letterbox Renderer::letterbox() const {
 }
 
 void Renderer::clear() {
+    clipped = false;
+    if (software) {
+        // Once a frame, as the window may have been resized since.
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(target, &w, &h);
+        const std::size_t screenBytes =
+            static_cast<std::size_t>(std::max(w, 0)) * static_cast<std::size_t>(std::max(h, 0)) * 4;
+        scaled.setBudget(std::max(kScaledBudget, 4 * screenBytes));
+    }
     SDL_RenderSetClipRect(target, nullptr);
     SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
     SDL_RenderClear(target);
 }
 
 void Renderer::clip(const PixelRect& area) {
-    const SDL_Rect r{area.x, area.y, area.w, area.h};
-    SDL_RenderSetClipRect(target, &r);
+    clipArea = {area.x, area.y, area.w, area.h};
+    clipped = true;
+    SDL_RenderSetClipRect(target, &clipArea);
 }
 
 void Renderer::prefetch(std::string_view spriteId) {
-    picture(spriteId);
+    picture(std::string(spriteId));
 }
 
-SDL_Texture* Renderer::picture(std::string_view spriteId) {
-    const std::string key(spriteId);
-    if (const auto* e = pictures.find(key)) return e->texture;
-    if (missing.count(spriteId)) return nullptr;
+const TextureCache::Entry* Renderer::picture(const std::string& key) {
+    if (const auto* e = pictures.find(key)) return e;
+    if (missing.count(key)) return nullptr;
     const std::string path = settings.assetDir + "/art/" + key + ".png";
     SDL_Texture* texture = nullptr;
+    bool opaque = false;
     if (SDL_Surface* s = IMG_Load(path.c_str())) {
         texture = SDL_CreateTextureFromSurface(target, s);
+        opaque = software && isOpaque(*s);  // only the software path copies opaque pictures
         SDL_FreeSurface(s);
     }
     if (!texture) {
@@ -127,7 +163,39 @@ SDL_Texture* Renderer::picture(std::string_view spriteId) {
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return pictures.insert(key, texture).texture;
+    return &pictures.insert(key, texture, opaque);
+}
+
+SDL_Texture* Renderer::scaledPicture(const std::string& spriteId, const TextureCache::Entry& picture,
+                                     int width, int height, const SDL_Rect& shown) {
+    std::string key = spriteId + '\x1f' + std::to_string(width) + 'x' + std::to_string(height);
+    const bool whole = shown.x == 0 && shown.y == 0 && shown.w == width && shown.h == height;
+    if (!whole)
+        key += '\x1f' + std::to_string(shown.x) + ',' + std::to_string(shown.y) + ',' +
+               std::to_string(shown.w) + 'x' + std::to_string(shown.h);
+    if (const auto* e = scaled.find(key)) return e->texture;
+    Uint32 format = 0;
+    SDL_QueryTexture(picture.texture, &format, nullptr, nullptr, nullptr);
+    SDL_Texture* copy = SDL_CreateTexture(target, format, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!copy) return nullptr;
+    // The renderer draws the copy itself, unblended: the very scaling it does for a scaled draw, so
+    // the pixels are those it would otherwise have scaled again every frame.
+    SDL_Texture* previous = SDL_GetRenderTarget(target);
+    bool made = SDL_SetRenderTarget(target, copy) == 0;
+    if (made) {
+        SDL_SetTextureColorMod(picture.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(picture.texture, 255);
+        SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_NONE);
+        SDL_RenderSetClipRect(target, whole ? nullptr : &shown);
+        made = SDL_RenderCopy(target, picture.texture, nullptr, nullptr) == 0;
+        SDL_SetRenderTarget(target, previous);
+        SDL_RenderSetClipRect(target, clipped ? &clipArea : nullptr);  // a change of target drops the clip
+    }
+    if (!made) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    return scaled.insert(key, copy, picture.opaque).texture;
 }
 
 TTF_Font* Renderer::font(int pixelSize) {
@@ -200,14 +268,13 @@ void Renderer::drawQuad(const Affine& m, float left, float top, float right, flo
                         Color color) {
     const SDL_Color c = toSdl(color);
     if (c.a == 0) return;
+    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);  // copyUpright may have changed it
     const Vec2 corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
     static const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     // SDL's software renderer takes two triangles that share two corners and look like an upright
     // rectangle as a plain rectangle copy, losing a flip or quarter turn of the texture (and, at
     // 45 degrees, drawing squares). Only an unturned, unmirrored quad may take that fast path; the
     // others are sent as two triangles that share no vertex, which it always draws as triangles.
-    // (m maps local y up to pixel y down, so an upright quad has d < 0.)
-    const bool upright = m.b == 0 && m.c == 0 && m.a > 0 && m.d < 0;
     static const int corner[6] = {0, 1, 2, 2, 3, 0};
     SDL_Vertex v[6];
     for (int i = 0; i < 6; ++i) {
@@ -216,17 +283,54 @@ void Renderer::drawQuad(const Affine& m, float left, float top, float right, flo
     }
     static const int shared[6] = {0, 1, 2, 2, 4, 0};
     static const int separate[6] = {0, 1, 2, 3, 4, 5};
-    SDL_RenderGeometry(target, texture, v, 6, upright ? shared : separate, 6);
+    SDL_RenderGeometry(target, texture, v, 6, upright(m) ? shared : separate, 6);
+}
+
+bool Renderer::copyUpright(const Affine& m, float left, float top, float right, float bottom,
+                           const std::string& spriteId, const TextureCache::Entry& picture, Color color) {
+    if (!software || !upright(m)) return false;
+    const SDL_Color c = toSdl(color);
+    if (c.a == 0) return true;
+    // The pixel rectangle SDL's software renderer makes of an upright quad: corners truncated.
+    const Vec2 topLeft = m.apply({left, top}), bottomRight = m.apply({right, bottom});
+    const SDL_Rect to{static_cast<int>(topLeft.x), static_cast<int>(topLeft.y),
+                      static_cast<int>(bottomRight.x - topLeft.x),
+                      static_cast<int>(bottomRight.y - topLeft.y)};
+    if (to.w <= 0 || to.h <= 0) return false;
+    SDL_Texture* texture = picture.texture;
+    if (to.w != picture.width || to.h != picture.height) {
+        // SDL scales only the part of a picture that its clip lets show, and where it samples depends
+        // on that part; so the copy is made under the same clip, to have the same pixels. (A picture
+        // reaching out of the output it scales whole.)
+        SDL_Rect shown{0, 0, to.w, to.h};
+        int outputW = 0, outputH = 0;
+        SDL_GetRendererOutputSize(target, &outputW, &outputH);
+        const bool inside = to.x >= 0 && to.y >= 0 && to.x + to.w <= outputW && to.y + to.h <= outputH;
+        if (inside && clipped) {
+            SDL_Rect visible;
+            if (!SDL_IntersectRect(&to, &clipArea, &visible)) return true;
+            shown = {visible.x - to.x, visible.y - to.y, visible.w, visible.h};
+        }
+        texture = scaledPicture(spriteId, picture, to.w, to.h, shown);
+        if (!texture) return false;
+    }
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    // Blending an opaque picture at full alpha gives its own pixels; copying them is much cheaper.
+    SDL_SetTextureBlendMode(texture,
+                            picture.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(target, texture, nullptr, &to);
+    return true;
 }
 
 void Renderer::quad(const Affine& m, float left, float top, float right, float bottom, std::string_view sprite,
                     Color color) {
-    SDL_Texture* texture = nullptr;
-    if (!sprite.empty()) {
-        texture = picture(sprite);
-        if (!texture) color = {1, 0, 1, color.a};
-    }
-    drawQuad(m, left, top, right, bottom, texture, color);
+    if (sprite.empty()) return drawQuad(m, left, top, right, bottom, nullptr, color);
+    const std::string key(sprite);
+    const TextureCache::Entry* e = picture(key);
+    if (!e) return drawQuad(m, left, top, right, bottom, nullptr, {1, 0, 1, color.a});
+    if (!copyUpright(m, left, top, right, bottom, key, *e, color))
+        drawQuad(m, left, top, right, bottom, e->texture, color);
 }
 
 void Renderer::text(const Affine& m, Vec2 size, const Text& text, float scale) {

@@ -31,12 +31,13 @@ class TextureCache {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         std::size_t bytes = 0;
+        bool opaque = false;  // no pixel lets what is under it show through
     };
     // Null when absent; a hit becomes the most recently used.
     const Entry* find(const std::string& key);
     bool contains(const std::string& key) const { return entries.count(key) > 0; }
     // Takes ownership of the texture.
-    const Entry& insert(const std::string& key, SDL_Texture* texture);
+    const Entry& insert(const std::string& key, SDL_Texture* texture, bool opaque = false);
     void setBudget(std::size_t bytes);
     void clear();
     std::size_t bytes() const { return total; }
@@ -59,6 +60,9 @@ class TextureCache {
 // bounded cache; a missing or undecodable picture draws as a magenta rectangle and is logged once.
 // Text is wrapped by our line-breaking rules and drawn with the font at the output's pixel size; a
 // font that cannot be opened is logged once and its text is not drawn.
+// With SDL's software renderer, an upright picture is drawn from a copy scaled once to the size it is
+// drawn at (kept in a second bounded cache), and copied without blending when it has no see-through
+// pixel and is not faded: scaling and blending every draw is what a software frame spent its time on.
 class Renderer : public Painter {
   public:
     static constexpr float kDisabledButtonAlpha = platform::kDisabledButtonAlpha;
@@ -66,6 +70,9 @@ class Renderer : public Painter {
     // fit many times over, and the game stays well under 150 MB.
     static constexpr std::size_t kDefaultPictureBudget = std::size_t{96} << 20;
     static constexpr std::size_t kTextBudget = std::size_t{32} << 20;
+    // Scaled copies (software renderer only): at least this, or four screens of the output if more,
+    // so a frame's pictures fit however large the window is.
+    static constexpr std::size_t kScaledBudget = std::size_t{8} << 20;
 
     // Uses the canvas size, asset folder and font of the settings (the output decides the scale).
     Renderer(SDL_Renderer* target, RenderSettings settings, DeviceLog& log);
@@ -81,6 +88,7 @@ class Renderer : public Painter {
     void prefetch(std::string_view spriteId);
     void setPictureBudget(std::size_t bytes) { pictures.setBudget(bytes); }
     std::size_t pictureBytes() const { return pictures.bytes(); }
+    std::size_t scaledBytes() const { return scaled.bytes(); }
     bool pictureCached(std::string_view spriteId) const { return pictures.contains(std::string(spriteId)); }
 
     // Where the canvas lies in the output, for the output's current size.
@@ -96,7 +104,12 @@ class Renderer : public Painter {
     void text(const Affine& toPixels, Vec2 size, const Text& text, float scale) override;
 
   private:
-    SDL_Texture* picture(std::string_view spriteId);
+    const TextureCache::Entry* picture(const std::string& spriteId);
+    // The picture scaled to width x height, the part `shown` (of that size) as SDL scales it.
+    SDL_Texture* scaledPicture(const std::string& spriteId, const TextureCache::Entry& picture,
+                               int width, int height, const SDL_Rect& shown);
+    bool copyUpright(const Affine& toPixels, float left, float top, float right, float bottom,
+                     const std::string& spriteId, const TextureCache::Entry& picture, Color color);
     TTF_Font* font(int pixelSize);
     const TextureCache::Entry* textTexture(const Text& text, float boxWidth, float scale);
     void drawQuad(const Affine& toPixels, float left, float top, float right, float bottom, SDL_Texture* texture,
@@ -105,7 +118,11 @@ class Renderer : public Painter {
     SDL_Renderer* target;
     RenderSettings settings;
     DeviceLog& log;
+    bool software = false;  // SDL's software renderer draws into target
+    SDL_Rect clipArea{};     // the painter's clip, when clipped
+    bool clipped = false;
     TextureCache pictures{kDefaultPictureBudget};
+    TextureCache scaled{kScaledBudget};
     TextureCache texts{kTextBudget};
     std::set<std::string, std::less<>> missing;
     std::map<int, TTF_Font*> fonts;

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -379,6 +381,193 @@ TEST(Renderer, DecodesOnlyPicturesThatCanShow) {
     }
     SDL_DestroyRenderer(software);
     SDL_FreeSurface(surface);
+}
+
+// --- the software renderer's copies of pictures ----------------------------------------------------
+// With the software renderer an upright picture is drawn from a copy scaled once, and copied unblended
+// when opaque; either must give the very pixels of SDL scaling and blending the picture each draw.
+
+// Opaque or not, with sharp edges and a soft ramp, so any shift in sampling or blending shows.
+void writePattern(const std::string& path, int w, int h, bool withAlpha, bool hole = false) {
+    SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < w; ++x) {
+            const Uint32 r = ((x / 3 + y / 5) % 2) ? 0xE0 : 0x20, g = static_cast<Uint32>(x * 255 / w),
+                         b = static_cast<Uint32>(y * 255 / h);
+            Uint32 a = withAlpha ? static_cast<Uint32>(255 - x * 200 / w) : 255;
+            if (hole && std::abs(x - w / 2) < w / 4 && std::abs(y - h / 2) < h / 4) a = 0;
+            row[x] = a << 24 | r << 16 | g << 8 | b;
+        }
+    }
+    fs::create_directories(fs::path(path).parent_path());
+    // Saved without an alpha channel when opaque, as the view pictures are.
+    SDL_Surface* saved = withAlpha || hole ? argb : SDL_ConvertSurfaceFormat(argb, SDL_PIXELFORMAT_RGB24, 0);
+    ASSERT_EQ(IMG_SavePNG(saved, path.c_str()), 0) << IMG_GetError();
+    if (saved != argb) SDL_FreeSurface(saved);
+    SDL_FreeSurface(argb);
+}
+
+// A software renderer into a surface of its own, cleared to a colour each frame.
+struct SoftwareFrame {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SoftwareFrame(int w, int h) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+    }
+    ~SoftwareFrame() {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    SoftwareFrame(const SoftwareFrame&) = delete;
+    SoftwareFrame& operator=(const SoftwareFrame&) = delete;
+    Uint32 pixel(int x, int y) const {
+        return static_cast<const Uint32*>(surface->pixels)[y * (surface->pitch / 4) + x] & 0xFFFFFF;
+    }
+    // Pixels that differ from the other frame's.
+    int differences(const SoftwareFrame& other) const {
+        int n = 0;
+        for (int y = 0; y < surface->h; ++y)
+            for (int x = 0; x < surface->w; ++x) n += pixel(x, y) != other.pixel(x, y) ? 1 : 0;
+        return n;
+    }
+};
+
+// One picture quad through the Renderer, and the same quad as SDL geometry with the texture blended
+// and scaled on the draw, as the Renderer used to draw every picture.
+struct CopyCase {
+    const char* what;
+    const char* sprite;
+    Affine toPixels;
+    Color color{1, 1, 1, 1};
+    std::optional<PixelRect> clip;
+};
+
+void drawWithRenderer(sdl::Renderer& r, const CopyCase& c) {
+    r.clear();
+    r.clip({0, 0, 300, 200});
+    r.quad(Affine{}, 0, 0, 300, 200, {}, {0.9f, 0.1f, 0.1f, 1});  // a ground to blend over
+    if (c.clip) r.clip(*c.clip);
+    r.quad(c.toPixels, -50, 30, 50, -30, c.sprite, c.color);
+}
+
+void drawWithSdl(SDL_Renderer* target, SDL_Texture* texture, const CopyCase& c) {
+    SDL_RenderSetClipRect(target, nullptr);
+    SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
+    SDL_RenderClear(target);
+    SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(target, 230, 26, 26, 255);
+    SDL_RenderFillRect(target, nullptr);
+    if (c.clip) {
+        const SDL_Rect clip{c.clip->x, c.clip->y, c.clip->w, c.clip->h};
+        SDL_RenderSetClipRect(target, &clip);
+    }
+    auto ch = [](float v) { return static_cast<Uint8>(std::lround(v * 255)); };
+    const SDL_Color col{ch(c.color.r), ch(c.color.g), ch(c.color.b), ch(c.color.a)};
+    const Vec2 corners[4] = {{-50, 30}, {50, 30}, {50, -30}, {-50, -30}};
+    const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = c.toPixels.apply(corners[i]);
+        v[i] = {{p.x, p.y}, col, uv[i]};
+    }
+    const int indices[6] = {0, 1, 2, 2, 3, 0};
+    SDL_RenderGeometry(target, texture, v, 4, indices, 6);
+}
+
+TEST(SoftwarePictureCopies, DrawTheSamePixelsAsScalingEachDraw) {
+    TempDir dir;
+    writePattern(dir.file("art/opaque.png"), 160, 90, false);
+    writePattern(dir.file("art/soft.png"), 160, 90, true);
+    writePattern(dir.file("art/holed.png"), 100, 60, false, true);
+    // Local units to pixels, y down: the picture is 100 x 60 local units.
+    auto at = [](double x, double y, double sx, double sy) { return Affine{sx, 0, 0, -sy, x, y}; };
+    const CopyCase cases[] = {
+        {"opaque, scaled", "opaque", at(120.3, 90.6, 1.125, 1.125)},
+        {"opaque, clipped through its middle", "opaque", at(120.3, 90.6, 1.125, 1.125), {1, 1, 1, 1},
+         PixelRect{0, 81, 300, 40}},
+        {"opaque, clipped and reaching out of the output", "opaque", at(20.5, 90.6, 1.7, 1.3), {1, 1, 1, 1},
+         PixelRect{0, 70, 150, 60}},
+        {"opaque, faded so it blends", "opaque", at(150, 100, 0.77, 0.9), {1, 1, 1, 0.6f}},
+        {"opaque, tinted", "opaque", at(150, 100, 1.3, 1.3), {0.2f, 1, 0.5f, 1}},
+        {"see-through ramp, scaled", "soft", at(110.4, 95.2, 1.45, 1.2)},
+        {"see-through ramp, tinted and faded", "soft", at(110.4, 95.2, 1.45, 1.2), {1, 0.5f, 1, 0.7f}},
+        {"a hole, at the picture's own size", "holed", at(150, 100, 1, 1)},
+        {"a hole, scaled and clipped", "holed", at(149.5, 100.5, 2.1, 2.1), {1, 1, 1, 1},
+         PixelRect{100, 50, 90, 90}},
+    };
+    MemoryLog log;
+    SoftwareFrame mine(300, 200), sdlOwn(300, 200);
+    ASSERT_TRUE(mine.renderer && sdlOwn.renderer) << SDL_GetError();
+    sdl::Renderer renderer(mine.renderer, settingsFor(dir.path.string()), log);
+    std::map<std::string, SDL_Texture*> textures;
+    for (const char* sprite : {"opaque", "soft", "holed"}) {
+        SDL_Surface* s = IMG_Load(dir.file(std::string("art/") + sprite + ".png").c_str());
+        ASSERT_TRUE(s) << IMG_GetError();
+        textures[sprite] = SDL_CreateTextureFromSurface(sdlOwn.renderer, s);
+        SDL_FreeSurface(s);
+        SDL_SetTextureBlendMode(textures[sprite], SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(textures[sprite], SDL_ScaleModeLinear);
+    }
+    // Twice over, so the second round draws from the copies the first made.
+    for (int round = 0; round < 2; ++round) {
+        for (const CopyCase& c : cases) {
+            drawWithRenderer(renderer, c);
+            SDL_RenderFlush(mine.renderer);
+            drawWithSdl(sdlOwn.renderer, textures[c.sprite], c);
+            SDL_RenderFlush(sdlOwn.renderer);
+            EXPECT_EQ(mine.differences(sdlOwn), 0) << c.what << ", round " << round;
+        }
+    }
+    EXPECT_TRUE(log.lines().empty());
+    for (auto& [sprite, texture] : textures) SDL_DestroyTexture(texture);
+}
+
+TEST(SoftwarePictureCopies, KeepSeeThroughPixelsAndFadesBlended) {
+    TempDir dir;
+    writePattern(dir.file("art/holed.png"), 100, 60, false, true);
+    writePattern(dir.file("art/opaque.png"), 100, 60, false);
+    MemoryLog log;
+    SoftwareFrame frame(300, 200);
+    sdl::Renderer renderer(frame.renderer, settingsFor(dir.path.string()), log);
+    const Affine scaled{1.5, 0, 0, -1.5, 150, 100}, own{1, 0, 0, -1, 150, 100};
+    for (const Affine& m : {scaled, own}) {
+        renderer.clear();
+        renderer.quad(Affine{}, 0, 0, 300, 200, {}, {0, 0, 1, 1});
+        renderer.quad(m, -50, 30, 50, -30, "holed", {1, 1, 1, 1});
+        SDL_RenderFlush(frame.renderer);
+        EXPECT_EQ(frame.pixel(150, 100), 0x0000FFu) << "the ground shows through the hole";
+        EXPECT_NE(frame.pixel(150, 100 + static_cast<int>(25 * m.a)), 0x0000FFu) << "around the hole the picture";
+
+        renderer.clear();
+        renderer.quad(Affine{}, 0, 0, 300, 200, {}, {0, 0, 1, 1});
+        renderer.quad(m, -50, 30, 50, -30, "opaque", {1, 1, 1, 0.5f});
+        SDL_RenderFlush(frame.renderer);
+        EXPECT_GE(frame.pixel(150, 100) & 0xFF, 0x70u) << "a faded opaque picture still lets the ground through";
+    }
+}
+
+TEST(SoftwarePictureCopies, FollowTheDrawnSizeWithinTheirBudget) {
+    TempDir dir;
+    writePattern(dir.file("art/big.png"), 400, 400, false);
+    MemoryLog log;
+    SoftwareFrame frame(600, 600);
+    sdl::Renderer renderer(frame.renderer, settingsFor(dir.path.string()), log);
+    // Growing every frame: each size is a new copy (0.5 to 1.2 MB), far more than the budget holds.
+    for (int i = 0; i < 40; ++i) {
+        const double s = 0.6 + 0.01 * i;
+        renderer.clear();
+        renderer.quad(Affine{s, 0, 0, -s, 300, 300}, -280, 280, 280, -280, "big", {1, 1, 1, 1});
+        SDL_RenderFlush(frame.renderer);
+        // The picture's last column: its corners' pixel positions truncated, as SDL does.
+        const float left = static_cast<float>(300 - 280 * s), right = static_cast<float>(300 + 280 * s);
+        const int edge = static_cast<int>(left) + static_cast<int>(right - left) - 1;
+        EXPECT_NE(frame.pixel(edge, 300), 0u) << "drawn at its new size, frame " << i;
+        EXPECT_EQ(frame.pixel(edge + 2, 300), 0u) << "and no larger, frame " << i;
+    }
+    EXPECT_LE(renderer.scaledBytes(), sdl::Renderer::kScaledBudget);
+    EXPECT_GT(renderer.scaledBytes(), sdl::Renderer::kScaledBudget / 2) << "the copies are kept";
 }
 
 TEST(SdlUrlOpener, RefusesAddressesTheBuildDoesNotAllow) {
