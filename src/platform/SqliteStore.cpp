@@ -99,6 +99,7 @@ struct Verdict {
     int rc = SQLITE_OK;  // an SQLite error, when that is what went wrong
     std::string problem;
     int version = 0;
+    bool cutShort = false;  // the file is shorter than it was written: what is left of it is genuine
     bool damaged() const { return !problem.empty() || isDamage(rc); }
 };
 
@@ -154,12 +155,25 @@ std::string truncation(const std::string& path) {
     return {};
 }
 
+// A new file starts empty (and SQLite reads a one-byte file as empty), but the backup copy is only
+// ever written once the file has pages: an empty file beside one was cut to nothing, and opening it as
+// a new save would let the next checkpoint overwrite the backup. Only asked of the file as found.
+std::string cutToNothing(const std::string& path) {
+    std::error_code ec;
+    for (const char* side : {"-wal", "-journal"})
+        if (fs::file_size(path + side, ec) > 0 && !ec) return {};
+    auto size = fs::file_size(path, ec);
+    if (ec || size > 1 || !exists(path + ".bak")) return {};
+    return "cut short: " + std::to_string(size) + " bytes, though a backup copy lies beside it";
+}
+
 // Checks the structure of an opened file and that it is one of ours, of a version we can read.
 Verdict inspect(sqlite3* db) {
     Verdict v;
     if (const char* file = sqlite3_db_filename(db, "main"); file && *file) {
         v.problem = truncation(file);
-        if (!v.problem.empty()) return v;
+        v.cutShort = !v.problem.empty();
+        if (v.cutShort) return v;
     }
     std::string check;
     v.rc = queryText(db, "PRAGMA quick_check(1)", check);
@@ -326,6 +340,119 @@ std::string moveAside(const std::string& path) {
     fs::remove(path + "-shm", ec);
     fsyncPath(parentOf(path), true);
     return target;
+}
+
+// Opens a read-only in-memory copy of a database image (which it takes over), or returns null.
+sqlite3* openImage(std::string image) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    auto size = static_cast<sqlite3_int64>(image.size());
+    auto* buffer = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
+    if (!buffer) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    std::memcpy(buffer, image.data(), image.size());
+    if (sqlite3_deserialize(db, "main", buffer, size, size,
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    return db;
+}
+
+// The rows of a save that was cut short which can still be read for sure: only whole pages count,
+// since a row on the cut page may have lost its last bytes and would read as zeros; a row counts when
+// every page on the way to it is whole. The file itself is only read.
+std::vector<std::pair<std::string, std::int32_t>> salvage(const std::string& path) {
+    std::vector<std::pair<std::string, std::int32_t>> rows;
+    std::string bytes;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char chunk[65536];
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, n);
+        std::fclose(file);
+    }
+    if (bytes.size() < 100 || bytes.compare(0, 16, "SQLite format 3\0", 16) != 0) return rows;
+    auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(bytes[at]); };
+    auto be32 = [&](std::size_t at) {
+        return std::uint32_t(byte(at)) << 24 | std::uint32_t(byte(at + 1)) << 16 |
+               std::uint32_t(byte(at + 2)) << 8 | byte(at + 3);
+    };
+    std::size_t pageSize = byte(16) << 8 | byte(17);
+    if (pageSize == 1) pageSize = 65536;
+    std::size_t usable = pageSize - byte(20);
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || usable < 480) return rows;
+    std::size_t whole = bytes.size() / pageSize;
+    std::size_t promised = be32(24) == be32(92) ? be32(28) : 0;
+    if (whole == 0) return rows;
+    bytes.resize(whole * pageSize);
+    // Both copies are opened as plain files of their own length: not WAL, header page count as long.
+    auto image = [&](std::size_t pages) {
+        std::string copy = bytes;
+        copy.resize(pages * pageSize);
+        copy[18] = copy[19] = 1;
+        for (int i = 0; i < 4; ++i) {
+            copy[28 + i] = static_cast<char>(pages >> (24 - 8 * i));
+            copy[92 + i] = copy[24 + i];
+        }
+        return copy;
+    };
+    sqlite3* exact = openImage(image(whole));
+    std::int64_t version = 0, tables = 0;
+    if (!exact || queryInt(exact, "PRAGMA user_version", version) != SQLITE_OK ||
+        queryInt(exact, "SELECT count(*) FROM sqlite_master", tables) != SQLITE_OK || version < 1 ||
+        version > kSchemaVersion || tables != 1 || !hasOurTable(exact)) {
+        sqlite3_close_v2(exact);
+        return rows;
+    }
+    // A table scan stops at the first missing page. To find the keys beyond it, a second copy has each
+    // missing page stand in as a leaf of one row with a NULL key (which no save has), so that the scan
+    // steps over it; every key found there is then looked up in the exact copy, which only answers
+    // what whole pages hold (a stand-in read as the end of a long key, say, is not found there).
+    std::vector<std::string> keys;
+    // A header that promises more than a save could hold is not believed; the scan then stops early.
+    std::size_t pages = promised > whole && promised * pageSize <= (16u << 20) ? promised : whole;
+    std::string padded = image(pages);
+    for (std::size_t page = whole; page < pages; ++page) {
+        char* p = padded.data() + page * pageSize;  // all zeros so far
+        std::size_t cell = usable - 4;
+        p[0] = 0x0a;  // a leaf of an index b-tree, which is what a WITHOUT ROWID table is made of
+        p[4] = 1;     // one cell
+        p[5] = p[8] = static_cast<char>(cell >> 8);  // where the cells start, and the pointer to the one
+        p[6] = p[9] = static_cast<char>(cell & 0xff);
+        const char nullRow[] = {3, 3, 0, 0};  // payload size, record header size, NULL, NULL
+        std::memcpy(p + cell, nullRow, sizeof nullRow);
+    }
+    if (sqlite3* stepped = openImage(std::move(padded))) {
+        sqlite3_stmt* scan = nullptr;
+        if (sqlite3_prepare_v2(stepped, "SELECT key FROM entries", -1, &scan, nullptr) == SQLITE_OK)
+            while (sqlite3_step(scan) == SQLITE_ROW)
+                if (sqlite3_column_type(scan, 0) == SQLITE_TEXT)
+                    keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(scan, 0)),
+                                      static_cast<std::size_t>(sqlite3_column_bytes(scan, 0)));
+        sqlite3_finalize(scan);
+        sqlite3_close_v2(stepped);
+    }
+    sqlite3_stmt* lookup = nullptr;
+    if (sqlite3_prepare_v2(exact, "SELECT value FROM entries WHERE key = ?1", -1, &lookup, nullptr) ==
+        SQLITE_OK) {
+        for (const std::string& key : keys) {
+            sqlite3_bind_text(lookup, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            if (sqlite3_step(lookup) == SQLITE_ROW && sqlite3_column_type(lookup, 0) == SQLITE_INTEGER) {
+                std::int64_t value = sqlite3_column_int64(lookup, 0);
+                if (value >= std::numeric_limits<std::int32_t>::min() &&
+                    value <= std::numeric_limits<std::int32_t>::max())
+                    rows.emplace_back(key, static_cast<std::int32_t>(value));
+            }
+            sqlite3_reset(lookup);
+        }
+    }
+    sqlite3_finalize(lookup);
+    sqlite3_close_v2(exact);
+    return rows;
 }
 
 }  // namespace
@@ -515,7 +642,7 @@ SqliteStore::Outcome SqliteStore::tryOpen(std::string& why) {
         int skippedCount = 0;
         if (verdict.damaged()) {
             why = verdict.problem.empty() ? errorText(handle, verdict.rc) : verdict.problem;
-            outcome = Outcome::Damaged;
+            outcome = verdict.cutShort ? Outcome::CutShort : Outcome::Damaged;
         } else if (verdict.rc != SQLITE_OK) {
             outcome = failed(verdict.rc);
         } else if ((rc = queryText(handle, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK ||
@@ -597,8 +724,8 @@ void SqliteStore::open() {
                       "); playing on without saving");
         return;
     }
-    std::string why;
-    Outcome outcome = tryOpen(why);
+    std::string why = cutToNothing(filePath);
+    Outcome outcome = why.empty() ? tryOpen(why) : Outcome::CutShort;
     if (outcome == Outcome::Opened) return;
     if (outcome == Outcome::Failed) {
         note(log, std::string("cannot open ") + filePath + " (" + why + "); playing on without saving");
@@ -623,9 +750,19 @@ void SqliteStore::open() {
         fs::remove(filePath, ec);
         backupWhy = "the restored backup copy cannot be opened (" + reopenWhy + ")";
     }
-    note(log, damageLine + "; " + backupWhy + ", so the game starts with an empty save");
+    // What is left of a file that was cut short is genuine: its readable rows are the best save there is.
+    std::vector<std::pair<std::string, std::int32_t>> rows;
+    if (outcome == Outcome::CutShort) rows = salvage(keptAs);
+    if (rows.empty())
+        note(log, damageLine + "; " + backupWhy + ", so the game starts with an empty save");
+    else
+        note(log, damageLine + "; " + backupWhy + ", so the game goes on with the " +
+                      std::to_string(rows.size()) + (rows.size() == 1 ? " entry" : " entries") +
+                      " still readable in it");
     if (tryOpen(why) != Outcome::Opened)
         note(log, std::string("cannot create ") + filePath + " (" + why + "); playing on without saving");
+    for (const auto& [key, value] : rows) set(key, value);
+    commitNow();
 }
 
 }  // namespace platform

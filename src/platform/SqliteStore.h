@@ -15,7 +15,8 @@ namespace platform {
 // The durable save store: every read and write is answered from memory, and the changed keys are
 // written to an SQLite file (WAL, synchronous=FULL) in one transaction per commit. A damaged file is
 // moved aside to "<path>.damaged-<n>" and the store goes on from the last-good copy "<path>.bak"
-// (refreshed by checkpoint()) or from empty. Nothing here throws or crashes on I/O trouble: it logs
+// (refreshed by checkpoint()), or else from the rows still readable in a file that was cut short, or
+// from empty. Nothing here throws or crashes on I/O trouble: it logs
 // one line and keeps the values in memory.
 class SqliteStore : public SaveStore {
   public:
@@ -73,7 +74,8 @@ class SqliteStore : public SaveStore {
         std::vector<Entry> entries;
         std::vector<std::uint32_t> slots;  // entry index + 1, 0 = free; a power of two, at most half full
     };
-    enum class Outcome { Opened, Damaged, Failed };
+    // CutShort is damage too, but what is left of the file is genuine and its readable rows are kept.
+    enum class Outcome { Opened, Damaged, CutShort, Failed };
 
     void open();
     Outcome tryOpen(std::string& why);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,9 +27,9 @@ namespace fs = std::filesystem;
 
 class TempDir {
   public:
-    TempDir() {
-        char name[] = "/tmp/store_test.XXXXXX";
-        if (::mkdtemp(name)) path = name;
+    explicit TempDir(const std::string& base = "/tmp") {
+        std::string name = base + "/store_test.XXXXXX";
+        if (::mkdtemp(name.data())) path = name;
     }
     ~TempDir() {
         std::error_code ec;
@@ -416,6 +417,7 @@ std::string keyOf(int i) {
 struct Damage {
     const char* name;
     std::function<void(const std::string& path)> apply;
+    bool cut = false;  // what is left is genuine, so the rows still readable in it may be kept
 };
 
 void PrintTo(const Damage& damage, std::ostream* out) {
@@ -436,11 +438,11 @@ void garbage(const std::string& path, std::size_t size) {
 const Damage kDamages[] = {
     {"RandomBytes", [](const std::string& p) { garbage(p, 20000); }},
     {"PlainText", [](const std::string& p) { writeBytes(p, "level=3\nkeys=2\n"); }},
-    {"TruncatedInTheHeader", [](const std::string& p) { truncateTo(p, 60); }},
-    {"TruncatedInsideTheFirstPage", [](const std::string& p) { truncateTo(p, 1000); }},
-    {"TruncatedToOnePage", [](const std::string& p) { truncateTo(p, 4096); }},
-    {"TruncatedToHalf", [](const std::string& p) { truncateTo(p, fs::file_size(p) / 2); }},
-    {"TruncatedByOneByte", [](const std::string& p) { truncateTo(p, fs::file_size(p) - 1); }},
+    {"TruncatedInTheHeader", [](const std::string& p) { truncateTo(p, 60); }, true},
+    {"TruncatedInsideTheFirstPage", [](const std::string& p) { truncateTo(p, 1000); }, true},
+    {"TruncatedToOnePage", [](const std::string& p) { truncateTo(p, 4096); }, true},
+    {"TruncatedToHalf", [](const std::string& p) { truncateTo(p, fs::file_size(p) / 2); }, true},
+    {"TruncatedByOneByte", [](const std::string& p) { truncateTo(p, fs::file_size(p) - 1); }, true},
     {"PagesOverwritten",
      [](const std::string& p) {
          std::string bytes = readBytes(p);
@@ -499,6 +501,12 @@ TEST_P(SqliteStoreDamagedFile, IsKeptAsideAndTheStoreGoesOn) {
         EXPECT_NE(log.lines()[1].find("continuing from the backup copy"), std::string::npos)
             << log.lines()[1];
         for (int i = 0; i < kKeys; ++i) ASSERT_EQ(store.get(keyOf(i), kKeys), i) << keyOf(i);
+    } else if (damage.cut) {
+        // Without a backup a key is either gone or holds what was last committed to the file.
+        for (int i = 0; i < kKeys; ++i) {
+            std::int32_t value = store.get(keyOf(i), kKeys);
+            ASSERT_TRUE(value == kKeys || value == -i) << keyOf(i) << " = " << value;
+        }
     } else {
         for (int i = 0; i < kKeys; ++i) ASSERT_EQ(store.get(keyOf(i), kKeys), kKeys) << keyOf(i);
     }
@@ -533,6 +541,256 @@ TEST_F(SqliteStoreTest, EveryDamagedFileGetsItsOwnName) {
         EXPECT_EQ(readBytes(path + ".damaged-" + std::to_string(round)),
                   "damaged, round " + std::to_string(round));
     EXPECT_EQ(log.lines().size(), 3u);
+}
+
+// --- a real save cut at every length ----------------------------------------------------------
+
+using Save = std::map<std::string, std::int32_t>;
+// Keys in the order the game sets them, which decides how the rows spread over the pages.
+using Writes = std::vector<std::pair<std::string, std::int32_t>>;
+
+// What the game itself saves: the inventory, the room doors, the stars, panels and the rest, each a
+// flag of 0 or 1, as a finished walkthrough leaves them (113 keys: two pages of the file).
+Writes theGameSave(const std::string& prefix = "") {
+    Writes save;
+    auto flag = [&](const std::string& key, int i) { save.emplace_back(prefix + key, i % 3 != 1); };
+    for (int i = 1; i <= 40; ++i) flag("KEY_HAVEITEM" + std::to_string(i), i);
+    for (const char* key : {"KEY_KEY", "KEY_KEY2"}) flag(key, 0);
+    for (int i = 1; i <= 30; ++i) flag("KEY_TAMA" + std::to_string(i), i);
+    for (const char* panel : {"1A", "1B", "1C", "2A", "2B", "2C"}) flag(std::string("KEY_PANEL") + panel, 2);
+    for (int i = 1; i <= 25; ++i) flag("KEY_T" + std::to_string(i) + "OPEN", i);
+    for (const char* key : {"KEY_FIFTH", "KEY_FIFTHEND"}) flag(key, 0);
+    for (int i = 1; i <= 6; ++i) flag("KEY_STAR" + std::to_string(i), i);
+    for (const char* key : {"KEY_KAKURE", "KEY_DATE2"}) flag(key, 0);
+    return save;
+}
+
+// A bigger save of several hundred keys over six chapters, with counters and times beside the flags:
+// seven pages, an interior page over leaves that do not lie in key order (the later chapters' keys
+// split leaves in the middle), so a cut can leave a whole leaf behind a missing one.
+Writes aLargerSave() {
+    Writes save = {{"settings.volume", 80}, {"title.lastRoom", 417}};
+    for (const char* chapter : {"house.", "garden.", "tower.", "cellar.", "attic.", "chapel."}) {
+        Writes rooms = theGameSave(chapter);
+        save.insert(save.end(), rooms.begin(), rooms.end());
+    }
+    for (int i = 1; i <= 12; ++i) {
+        save.emplace_back("stage" + std::to_string(i) + ".bestSeconds", 37 * i + 1000 * (i % 4));
+        save.emplace_back("stage" + std::to_string(i) + ".hintsUsed", i % 5);
+    }
+    save.insert(save.end(),
+                {{"play.seconds", 48213}, {"ads.lastShown", 1703330000}, {"ads.rewardBalance", -3}});
+    return save;
+}
+
+struct Cuts {
+    const char* name;
+    Save backedUp;  // what the last checkpoint copied to the backup
+    Save last;      // what was committed after it
+    std::string file, backup;
+};
+
+// Writes the save the way the game does (the keys in the order the game sets them, a checkpoint, more
+// play, close) and returns the bytes of the file and its backup.
+Cuts makeSave(const char* name, const Writes& writes) {
+    Cuts cuts{name, Save(writes.begin(), writes.end()), {}, {}, {}};
+    TempDir dir;
+    std::string path = dir.path + "/progress.db";
+    MemoryLog log;
+    {
+        SqliteStore store(path, log);
+        // A few keys at a time, as the frames of play commit them.
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            store.set(writes[i].first, writes[i].second);
+            if (i % 8 == 7) store.commit();
+        }
+        store.checkpoint();
+        // Later play: some flags flip and the counters move on.
+        for (std::size_t i = 3; i < writes.size(); i += 4) {
+            auto [key, value] = writes[i];
+            store.set(key, value == 0 || value == 1 ? 1 - value : value + 7);
+        }
+        store.commit();
+        for (const auto& [key, value] : writes) cuts.last[key] = store.get(key, INT32_MIN);
+    }
+    // Closing folded the WAL back: the file alone holds everything, in whole pages it knows the count of.
+    EXPECT_FALSE(fs::exists(path + "-wal"));
+    EXPECT_TRUE(log.lines().empty());
+    cuts.file = readBytes(path);
+    cuts.backup = readBytes(path + ".bak");
+    EXPECT_EQ(Raw(path).scalar("PRAGMA page_count") * 4096, static_cast<std::int64_t>(cuts.file.size()));
+    return cuts;
+}
+
+// The rows a cut file still holds for sure, by looking each key up the way SQLite would in the whole
+// pages that are left (a page cut in the middle may have lost the end of a row, so it does not count).
+// The header is made to agree with the shorter length, else SQLite refuses the file outright.
+Save readableAfterCut(const Cuts& cuts, std::size_t pages) {
+    Save readable;
+    if (pages == 0) return readable;
+    TempDir dir;
+    std::string copy = cuts.file.substr(0, pages * 4096);
+    copy[18] = copy[19] = 1;  // not WAL: the copy is one plain file
+    for (int i = 0; i < 4; ++i) copy[28 + i] = static_cast<char>(pages >> (24 - 8 * i));
+    writeBytes(dir.path + "/cut.db", copy);
+    Raw raw(dir.path + "/cut.db");
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(raw.db, "SELECT value FROM entries WHERE key = ?", -1, &stmt, nullptr) !=
+        SQLITE_OK)
+        return readable;
+    for (const auto& [key, value] : cuts.last) {
+        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            readable[key] = static_cast<std::int32_t>(sqlite3_column_int64(stmt, 0));
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    return readable;
+}
+
+// Opens the store on the file cut to `length` bytes (with a good backup beside it or none) and returns
+// the first thing that is wrong, or nothing.
+std::string checkCut(const Cuts& cuts, std::size_t length, bool withBackup, const Save& readable,
+                     const std::string& dir) {
+    const std::string path = dir + "/progress.db";
+    for (const auto& entry : fs::directory_iterator(dir)) fs::remove(entry.path());
+    const std::string cut = cuts.file.substr(0, length);
+    writeBytes(path, cut);
+    if (withBackup) writeBytes(path + ".bak", cuts.backup);
+
+    MemoryLog log;
+    std::optional<SqliteStore> store;
+    try {
+        store.emplace(path, log);
+    } catch (const std::exception& e) {
+        return std::string("opening threw: ") + e.what();
+    }
+    if (!store->durable()) return "the store opened no file";
+    const auto& lines = log.lines();
+    std::string logged;
+    for (const auto& line : lines) logged += "\n  " + line;
+
+    // What must come back: the backup whole, else the rows still readable (an empty file with no
+    // backup beside it is simply a new save).
+    const Save& expected = withBackup ? cuts.backedUp : readable;
+    const bool judgedDamaged = length > 1 || withBackup;  // SQLite reads a one-byte file as empty
+    if (!judgedDamaged) {
+        if (!lines.empty()) return "an empty file logged:" + logged;
+        if (fs::exists(path + ".damaged-1")) return "an empty file was moved aside";
+        if (!readable.empty()) return "an empty file cannot hold rows";
+    } else {
+        if (!fs::exists(path + ".damaged-1")) return "the damaged file was not kept aside";
+        if (readBytes(path + ".damaged-1") != cut) return "the file kept aside is not the damaged one";
+        if (lines.size() != (withBackup ? 2u : 1u))
+            return "expected " + std::to_string(withBackup ? 2 : 1) + " log lines, got:" + logged;
+        const std::string opening = "save store: cannot use " + path + " (";
+        const std::string aside = "); moved it aside to " + path + ".damaged-1";
+        std::string why;
+        if (length >= 100)
+            why = "cut short: " + std::to_string(length) + " bytes, which is not the " +
+                  std::to_string(cuts.file.size()) + " its header promises";
+        else if (length <= 1)
+            why = "cut short: " + std::to_string(length) + " bytes, though a backup copy lies beside it";
+        else  // too short to hold the header: SQLite's own words, whatever they are
+            why = lines[0].substr(opening.size(), lines[0].find(')', opening.size()) - opening.size());
+        std::string first = opening + why + aside;
+        if (withBackup) {
+            if (lines[1] != "save store: continuing from the backup copy " + path + ".bak")
+                return "the second line does not say the backup is used:" + logged;
+        } else {
+            first += "; there is no backup copy, so the game ";
+            first += readable.empty()
+                         ? "starts with an empty save"
+                         : "goes on with the " + std::to_string(readable.size()) +
+                               (readable.size() == 1 ? " entry" : " entries") + " still readable in it";
+        }
+        if (why.empty() || lines[0] != first) return "expected the line\n  " + first + "\ngot:" + logged;
+    }
+    for (const auto& [key, value] : cuts.last) {
+        auto want = expected.find(key);
+        std::int32_t got = store->get(key, INT32_MIN);
+        if (want == expected.end() && got != INT32_MIN)
+            return key + " = " + std::to_string(got) + ", which was not readable";
+        if (want != expected.end() && got != want->second)
+            return key + " = " + std::to_string(got) + ", not " + std::to_string(want->second);
+    }
+
+    // The game goes on saving: a change commits and everything is there after a restart.
+    store->set("after.cut", static_cast<std::int32_t>(length));
+    store->commit();
+    if (store->pending()) return "a commit after opening failed:" + logged;
+    store.reset();
+    MemoryLog againLog;
+    SqliteStore again(path, againLog);
+    if (!againLog.lines().empty()) return "reopening logged: " + againLog.lines().front();
+    if (again.get("after.cut", -1) != static_cast<std::int32_t>(length))
+        return "the change after opening was lost";
+    for (const auto& [key, value] : expected)
+        if (again.get(key, INT32_MIN) != value) return key + " was lost on reopening";
+    return {};
+}
+
+// The lengths to cut a file of `size` bytes to. A cut inside a page only differs from its neighbours by
+// the length in the log line, so every byte is tried in the header and around each page boundary and a
+// dense stride in between (which lands at every offset of a page in turn); ESCAPE_STORE_EVERY_BYTE=1
+// tries every length (under three minutes).
+std::vector<std::size_t> cutLengths(std::size_t size) {
+    const bool everyByte = std::getenv("ESCAPE_STORE_EVERY_BYTE") != nullptr;
+    std::vector<std::size_t> lengths;
+    for (std::size_t length = 0; length < size; ++length) {
+        std::size_t inPage = length % 4096;
+        if (everyByte || length < 128 || inPage <= 2 || inPage >= 4096 - 2 || length % 61 == 0)
+            lengths.push_back(length);
+    }
+    return lengths;
+}
+
+TEST(SqliteStoreCutAtEveryLength, KeepsTheDamagedFileAndEverythingStillReadable) {
+    for (const Cuts& cuts :
+         {makeSave("the game's save", theGameSave()), makeSave("a larger save", aLargerSave())}) {
+        ASSERT_FALSE(cuts.file.empty());
+        EXPECT_NE(cuts.last, cuts.backedUp);
+        // Thousands of opens: on a RAM disk where there is one, so that the disk's syncs do not set the pace.
+        TempDir dir(fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp");
+        std::vector<std::string> faults;
+        std::vector<Save> readable;  // by the number of whole pages left
+        std::string counts;
+        for (std::size_t pages = 0; pages * 4096 < cuts.file.size(); ++pages) {
+            readable.push_back(readableAfterCut(cuts, pages));
+            counts += " " + std::to_string(readable.back().size());
+        }
+        // The larger save must have a cut that leaves rows readable past some that are not (a whole leaf
+        // behind a missing one), or the sweep would not show that they are found.
+        auto rowsBehindAGap = [&] {
+            for (const Save& rows : readable) {
+                bool gap = false;
+                for (const auto& entry : cuts.last) {
+                    if (!rows.count(entry.first))
+                        gap = true;
+                    else if (gap)
+                        return true;
+                }
+            }
+            return false;
+        };
+        if (cuts.last.size() > 200) {
+            EXPECT_TRUE(rowsBehindAGap()) << cuts.name << ": its leaves lie in key order";
+        }
+        for (std::size_t length : cutLengths(cuts.file.size())) {
+            for (bool withBackup : {false, true}) {
+                std::string fault = checkCut(cuts, length, withBackup, readable[length / 4096], dir.path);
+                if (!fault.empty())
+                    faults.push_back(std::string(cuts.name) + " cut to " + std::to_string(length) +
+                                     " bytes, " + (withBackup ? "with" : "without") + " a backup: " + fault);
+            }
+            if (faults.size() >= 10) break;  // enough to see the pattern
+        }
+        std::string report;
+        for (const auto& fault : faults) report += fault + "\n";
+        EXPECT_TRUE(faults.empty()) << report;
+        std::printf("%s: %zu bytes, %zu keys; readable after a cut to 0, 1, ... whole pages:%s\n", cuts.name,
+                    cuts.file.size(), cuts.last.size(), counts.c_str());
+    }
 }
 
 }  // namespace
