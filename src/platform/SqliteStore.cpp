@@ -716,6 +716,31 @@ bool SqliteStore::restoreBackup(std::string& why) {
     return ok;
 }
 
+// The save is gone while its backup copy is there: the game was stopped between moving a damaged save
+// aside and putting the backup in its place (or the file was removed). A new game here would let the
+// next checkpoint overwrite the backup, so the backup takes the save's place.
+bool SqliteStore::continueFromBackupOfMissingSave() {
+    // A journal without its database cannot be applied to the backup: it belongs to the file moved
+    // aside. Kept under another name; the shared-memory index is only rebuilt from it.
+    std::error_code ec;
+    for (const char* side : {"-wal", "-journal"})
+        if (exists(filePath + side)) fs::rename(filePath + side, filePath + ".orphan" + side, ec);
+    fs::remove(filePath + "-shm", ec);
+    std::string why;
+    if (restoreBackup(why)) {
+        std::string reopenWhy;
+        if (tryOpen(reopenWhy) == Outcome::Opened) {
+            note(log, filePath + " is missing; continuing from the backup copy " + filePath + ".bak");
+            backupCurrent = true;
+            return true;
+        }
+        fs::remove(filePath, ec);
+        why = "the restored backup copy cannot be opened (" + reopenWhy + ")";
+    }
+    note(log, filePath + " is missing and " + why + ", so the game starts with an empty save");
+    return false;
+}
+
 void SqliteStore::open() {
     std::error_code ec;
     fs::create_directories(parentOf(filePath), ec);
@@ -724,6 +749,7 @@ void SqliteStore::open() {
                       "); playing on without saving");
         return;
     }
+    if (!exists(filePath) && exists(filePath + ".bak") && continueFromBackupOfMissingSave()) return;
     std::string why = cutToNothing(filePath);
     Outcome outcome = why.empty() ? tryOpen(why) : Outcome::CutShort;
     if (outcome == Outcome::Opened) return;

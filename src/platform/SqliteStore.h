@@ -80,6 +80,7 @@ class SqliteStore : public SaveStore {
     void open();
     Outcome tryOpen(std::string& why);
     bool restoreBackup(std::string& why);
+    bool continueFromBackupOfMissingSave();
     bool commitNow();
     void finalizeStatements();
 

@@ -364,6 +364,44 @@ TEST_F(SqliteStoreTest, CheckpointRefreshesASelfContainedBackup) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+// Stopped after a damaged save was moved aside and before its backup took its place: the save is
+// missing, and a journal of the moved file may still lie there.
+TEST_F(SqliteStoreTest, AMissingSaveContinuesFromItsBackup) {
+    {
+        SqliteStore store(path, log);
+        store.set("room", 3);
+        store.checkpoint();
+        store.set("room", 4);  // committed at close, but never in a backup
+    }
+    fs::remove(path);
+    writeBytes(path + "-wal", "a journal of the file moved aside");
+    {
+        SqliteStore store(path, log);
+        EXPECT_EQ(store.get("room", 0), 3);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0],
+                  "save store: " + path + " is missing; continuing from the backup copy " + path + ".bak");
+        EXPECT_TRUE(fs::exists(path + ".orphan-wal"));
+        store.set("room", 5);
+    }
+    log.clear();
+    SqliteStore again(path, log);
+    EXPECT_EQ(again.get("room", 0), 5);
+    EXPECT_TRUE(log.lines().empty());
+
+    // An unusable backup leaves a new save, and says so.
+    TempDir other;
+    const std::string lone = other.path + "/progress.db";
+    writeBytes(lone + ".bak", "not a database at all");
+    MemoryLog otherLog;
+    SqliteStore fresh(lone, otherLog);
+    EXPECT_TRUE(fresh.durable());
+    EXPECT_EQ(fresh.get("room", 0), 0);
+    ASSERT_EQ(otherLog.lines().size(), 1u);
+    EXPECT_NE(otherLog.lines()[0].find("is missing and the backup copy"), std::string::npos)
+        << otherLog.lines()[0];
+}
+
 TEST_F(SqliteStoreTest, AnEmptyFileIsANewStore) {
     fs::create_directories(fs::path(path).parent_path());
     writeBytes(path, "");
