@@ -245,6 +245,18 @@ async function main() {
     await waitTappable('TitleManager.PushNewGame', 6000);
     if (await tapPoint('TitleManager.PushLoadGame')) fail('Continue is offered on a first run, with nothing saved');
     await shot('title-buttons');
+
+    // The privacy-policy link opens its configured address in a new tab and leaves the game as it was.
+    const PRIVACY_URL = 'https://example.org/privacy';
+    await context.route(PRIVACY_URL, (route) => route.fulfill({ contentType: 'text/html', body: '<p>privacy</p>' }));
+    const opened = context.waitForEvent('page', { timeout: 3000 }).catch(() => null);
+    await tap('TitleManager.AAPush_Puraibasi', (s) => s.scene === 'TitleScene', 'the title staying');
+    const tab = await opened;
+    if (!tab) fail('the privacy-policy link opened no new tab');
+    await tab.waitForLoadState('domcontentloaded').catch(() => {});
+    if (tab.url() !== PRIVACY_URL) fail(`the privacy-policy link opened ${tab.url()}, not ${PRIVACY_URL}`);
+    await tab.close();
+    if (page.url().startsWith(PRIVACY_URL)) fail('the game page itself went to the privacy-policy page');
     await tap('TitleManager.PushNewGame', (s) => s.scene === 'TitleScene', 'the title starting the game');
     const pressed = Date.now();
     await sleep(2500);
