@@ -333,28 +333,35 @@ async function main() {
       'KEY_T1OPEN becoming 1 with the view DARUMAPASSOPEN', 4000);
     await shot('daruma-open');
 
-    // The item inside, into the bar.
-    await tap('ItemManager.APush_Item1Get', storeIs('KEY_HAVEITEM1', 1), 'KEY_HAVEITEM1 becoming 1');
-    if (await tapPoint('ItemManager.APush_Item1Get')) fail('the item can still be taken after it was taken');
-    const itemGap = distance(await look(slot1, 24), await look(slot3, 24));
-    if (itemGap < CHANGED_MIN) fail(`the item taken does not show in the first bar slot (change ${itemGap.toFixed(1)})`);
-    await shot('item-taken');
-
     // Saved: what localStorage holds, after the quarter-second commit.
     await sleep(COMMIT_WAIT_MS);
     const committed = await waitState(
-      (s) => Number(s.committed.KEY_T1OPEN) === 1 && Number(s.committed.KEY_HAVEITEM1) === 1,
-      'KEY_T1OPEN and KEY_HAVEITEM1 committed as 1',
+      (s) => Number(s.committed.KEY_T1OPEN) === 1,
+      'KEY_T1OPEN committed as 1',
       2000,
     );
     if (Number(committed.committed.KEY_DATE2) !== 1) fail(`KEY_DATE2 (a saved game exists) is committed as ${committed.committed.KEY_DATE2}`);
     if ((await page.evaluate(() => window.localStorage.length)) === 0) fail('state() reports committed keys but localStorage is empty');
+
+    // The item inside, into the bar, and the page left at once: leaving must save what the
+    // quarter-second commit has not yet written.
+    await tap('ItemManager.APush_Item1Get', storeIs('KEY_HAVEITEM1', 1), 'KEY_HAVEITEM1 becoming 1');
+    const beforeLeaving = await state();
+    if (await tapPoint('ItemManager.APush_Item1Get')) fail('the item can still be taken after it was taken');
+    const itemGap = distance(await look(slot1, 24), await look(slot3, 24));
+    if (itemGap < CHANGED_MIN) fail(`the item taken does not show in the first bar slot (change ${itemGap.toFixed(1)})`);
+    await shot('item-taken');
 
     // A reload, then Continue: the game picks up at the front wall with the lock open and the
     // item in the bar.
     await page.reload({ waitUntil: 'commit' });
     const reloadMs = await waitTitle();
     console.log(`title drawn ${reloadMs.toFixed(0)} ms after the reload`);
+    const reloaded = await state();
+    if (Number(reloaded.committed.KEY_HAVEITEM1) !== 1) fail('the item taken just before leaving the page was not saved');
+    console.log(Number(beforeLeaving.committed.KEY_HAVEITEM1) === 1
+      ? 'the item was committed before the page was left (the commit on leaving was not needed this time)'
+      : 'the item was saved by the commit on leaving the page');
     st = await state();
     if (st.scene !== 'TitleScene') fail(`the reload shows "${st.scene}", not the title`);
     await waitTappable('TitleManager.PushLoadGame', 6000);
