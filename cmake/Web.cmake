@@ -25,17 +25,7 @@ target_include_directories(escape_platform PUBLIC src)
 target_include_directories(escape_platform SYSTEM PUBLIC "${WEB_JSON_INCLUDE}")
 
 # --- game ------------------------------------------------------------------------------------------
-file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS src/game/*.cpp)
-add_library(escape_game STATIC ${GAME_SOURCES})
-target_link_libraries(escape_game PUBLIC escape_platform)
-option(ESCAPE_DEVELOPER "Let the developer keys act (A, S, Z, D and the flag switcher)" OFF)
-target_compile_definitions(escape_game PRIVATE ESCAPE_DEVELOPER=$<BOOL:${ESCAPE_DEVELOPER}>)
-target_compile_definitions(escape_game PUBLIC
-  ESCAPE_PRIVACY_URL="${ESCAPE_PRIVACY_URL}"
-  ESCAPE_STORE_URL="${ESCAPE_STORE_URL}"
-  ESCAPE_AD_BANNER_UNIT="${ESCAPE_AD_BANNER_UNIT}"
-  ESCAPE_AD_INTERSTITIAL_UNIT="${ESCAPE_AD_INTERSTITIAL_UNIT}"
-  ESCAPE_AD_REWARD_UNIT="${ESCAPE_AD_REWARD_UNIT}")
+include(cmake/GameLibrary.cmake)
 
 # --- app -------------------------------------------------------------------------------------------
 # The page writes the scenes to /content/scenes before main runs; pictures, sounds and the font are

@@ -1,0 +1,14 @@
+# The game's controllers as one library, the same for the desktop and the browser build; it needs
+# the escape_platform target and the ESCAPE_* settings of the top-level CMakeLists.txt.
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS src/game/*.cpp)
+add_library(escape_game STATIC ${GAME_SOURCES})
+target_include_directories(escape_game PUBLIC src)
+target_link_libraries(escape_game PUBLIC escape_platform)
+option(ESCAPE_DEVELOPER "Let the developer keys act (A, S, Z, D and the flag switcher)" OFF)
+target_compile_definitions(escape_game PRIVATE ESCAPE_DEVELOPER=$<BOOL:${ESCAPE_DEVELOPER}>)
+target_compile_definitions(escape_game PUBLIC
+  ESCAPE_PRIVACY_URL="${ESCAPE_PRIVACY_URL}"
+  ESCAPE_STORE_URL="${ESCAPE_STORE_URL}"
+  ESCAPE_AD_BANNER_UNIT="${ESCAPE_AD_BANNER_UNIT}"
+  ESCAPE_AD_INTERSTITIAL_UNIT="${ESCAPE_AD_INTERSTITIAL_UNIT}"
+  ESCAPE_AD_REWARD_UNIT="${ESCAPE_AD_REWARD_UNIT}")
