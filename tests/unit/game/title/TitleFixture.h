@@ -21,6 +21,7 @@
 #include "platform/SaveStore.h"
 #include "platform/SceneLoader.h"
 #include "platform/UrlOpener.h"
+#include "../../InlineScenes.h"
 #include "../../TestText.h"
 
 namespace titletest {
@@ -141,17 +142,7 @@ class TitleWorld {
         services.log = &log;
         services.ads = &ads;
         services.urls = &urls;
-        runtime = std::make_unique<Runtime>(
-            [this](std::string_view name, Runtime&,
-                   std::vector<std::string>& errors) -> std::unique_ptr<Scene> {
-                auto it = scenes.find(std::string(name));
-                if (it == scenes.end()) {
-                    errors.push_back("no scene " + std::string(name));
-                    return nullptr;
-                }
-                return loader.loadText(it->second, std::string(name) + ".json", errors);
-            },
-            services);
+        runtime = std::make_unique<Runtime>(testsupport::inlineScenes(scenes, loader), services);
         runtime->setFixedStep(1.0 / 60);
         audio.attachClock(runtime->clock());
     }
