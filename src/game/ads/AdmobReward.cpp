@@ -40,26 +40,23 @@ platform::ClassInfo AdmobReward::describe() {
 }
 
 void AdmobReward::onStart() {
-    request(true);
+    request();
     conect = find("MoveManager");
 }
 
-void AdmobReward::request(bool first) {
+void AdmobReward::request() {
     rewardedAd = ads().create(platform::AdKind::Rewarded, Android_Reward);
     std::weak_ptr<int> alive = lifetime;
-    ads().setListener(rewardedAd, [this, alive, ad = rewardedAd, first](const platform::AdEvent& e) {
-        if (!alive.expired()) handle(e, ad, first);
+    ads().setListener(rewardedAd, [this, alive, ad = rewardedAd](const platform::AdEvent& e) {
+        if (!alive.expired()) handle(e, ad);
     });
     ads().load(rewardedAd);
 }
 
-void AdmobReward::handle(const platform::AdEvent& e, int ad, bool first) {
+void AdmobReward::handle(const platform::AdEvent& e, int ad) {
     using platform::AdEventType;
-    // Replacements listen only to loaded, reward and closed: once the first advertisement has been
-    // shown, failures no longer make the pages free.
-    if (!first && (e.type == AdEventType::FailedToLoad || e.type == AdEventType::Opening ||
-                   e.type == AdEventType::FailedToShow))
-        return;
+    // Every advertisement, the first and each replacement, reports all six notifications alike: a
+    // network that stops filling later in the scene must still make the pages free.
     switch (e.type) {
         case AdEventType::Loaded:
             log().write("HandleRewardedAdLoaded event received");
@@ -83,7 +80,7 @@ void AdmobReward::handle(const platform::AdEvent& e, int ad, bool first) {
         case AdEventType::Closed: {
             log().write("HandleRewardedAdClosed event received");
             // A shown advertisement is spent; the next page request needs a fresh one.
-            request(false);
+            request();
             ads().destroy(ad);
             break;
         }

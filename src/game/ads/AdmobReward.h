@@ -12,8 +12,9 @@ struct AdEvent;
 namespace game {
 
 // The rewarded advertisement that pays for the hint and answer pages. A reward opens the chosen page
-// through MoveManager's Kouryaku_Miru. LoadMiss becomes 1 when the scene's first advertisement cannot
-// be loaded or shown, and the pages are then free; every closed advertisement is replaced at once.
+// through MoveManager's Kouryaku_Miru. LoadMiss becomes 1 when an advertisement, the scene's first or
+// any replacement, cannot be loaded or shown, and the pages are then free; every closed
+// advertisement is replaced at once.
 class AdmobReward : public platform::Behaviour {
   public:
     AdmobReward();
@@ -23,13 +24,13 @@ class AdmobReward : public platform::Behaviour {
     void UserChoseToWatchAd();
 
     std::string Android_Reward;               // unit identifier; the build's setting unless set
-    std::int32_t LoadMiss = 0;                // 1 once the first advertisement failed; not saved
+    std::int32_t LoadMiss = 0;                // 1 once an advertisement failed; not saved
     platform::SceneObject* conect = nullptr;  // the "MoveManager" object, found at start-up
     int rewardedAd = 0;                       // the advertising service's handle of the current one
 
   private:
-    void request(bool first);
-    void handle(const platform::AdEvent& event, int ad, bool first);
+    void request();
+    void handle(const platform::AdEvent& event, int ad);
     void openPage();
 
     // The service may outlive this scene; its notifications must not reach a behaviour that is gone.

@@ -1,5 +1,6 @@
 // The rewarded advertisement of the game scene on the three modes of the house network, its exact
-// log lines, the replacement after every close, and the review hook of the ending.
+// log lines, the replacement after every close (which reports failures as the first one does), and
+// the review hook of the ending.
 #include "../title/TitleFixture.h"
 #include "game/ads/AdmobReward.h"
 
@@ -72,24 +73,25 @@ TEST(RewardedAd, EveryClosedAdvertisementIsReplacedForTheSameUnit) {
         SCOPED_TRACE(n);
         const int before = run.reward().rewardedAd;
         run.watch();
-        // A replacement listens to loaded, reward and closed only: its opening goes unlogged.
-        Lines cycle = {kPage, kRewarded + "1 hint", kClosed, kLoaded};
-        if (n == 1) cycle.insert(cycle.begin(), kOpening);
-        EXPECT_EQ(run.w.newLines(), cycle);
+        // A replacement reports every notification as the first one does, its opening included.
+        EXPECT_EQ(run.w.newLines(), (Lines{kOpening, kPage, kRewarded + "1 hint", kClosed, kLoaded}));
         EXPECT_NE(run.reward().rewardedAd, before);
         EXPECT_EQ(run.move().pagesOpened, n);
     }
     EXPECT_EQ(run.w.ads.unitsOf(AdKind::Rewarded), Lines(4, ESCAPE_AD_REWARD_UNIT));
 }
 
-TEST(RewardedAd, FailuresOfAReplacementAreNotNoticed) {
+// A network that stops filling after the first advertisement: the replacement's failure is noticed
+// exactly as the first one's would be, so the pages become free instead of the dialogs going dead.
+TEST(RewardedAd, AReplacementThatFailsMakesThePagesFree) {
     struct Case {
         AdMode later;
-        Lines afterFirstCycle;
+        Lines afterFirstCycle;  // the first advertisement watched, its replacement requested
+        Lines atSecondAccept;   // the accept control pressed again
     };
     const Case cases[] = {
-        {AdMode::NoFill, {kOpening, kPage, kRewarded + "1 hint", kClosed}},
-        {AdMode::FailShow, {kOpening, kPage, kRewarded + "1 hint", kClosed, kLoaded}},
+        {AdMode::NoFill, {kOpening, kPage, kRewarded + "1 hint", kClosed, kFailedToLoad + "No fill"}, {}},
+        {AdMode::FailShow, {kOpening, kPage, kRewarded + "1 hint", kClosed, kLoaded}, {kFailedToShow}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.later));
@@ -100,13 +102,13 @@ TEST(RewardedAd, FailuresOfAReplacementAreNotNoticed) {
         run.w.frames(60);
         EXPECT_EQ(run.w.newLines(), c.afterFirstCycle);
         run.watch();
-        EXPECT_EQ(run.w.newLines(), Lines{});
-        EXPECT_EQ(run.reward().LoadMiss, 0);
+        EXPECT_EQ(run.w.newLines(), c.atSecondAccept);
+        EXPECT_EQ(run.reward().LoadMiss, 1);
         EXPECT_EQ(run.move().pagesOpened, 1);
     }
 }
 
-TEST(RewardedAd, EachNotificationOfTheFirstAdvertisementWritesItsLine) {
+TEST(RewardedAd, EachNotificationWritesItsLine) {
     struct Case {
         AdEvent event;
         Lines lines;
@@ -122,16 +124,24 @@ TEST(RewardedAd, EachNotificationOfTheFirstAdvertisementWritesItsLine) {
         {{AdEventType::EarnedReward, "", 10, "hint"}, {kPage, kRewarded + "10 hint"}, 0},
         {{AdEventType::Closed}, {kClosed}, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.lines.back());
-        TitleWorld w;
-        w.load("GameScene");
-        w.frame();  // start-up: the first advertisement is requested, not yet loaded
-        w.newLines();
-        AdmobReward& reward = w.behaviour<AdmobReward>();
-        w.ads.emit(reward.rewardedAd, c.event);
-        EXPECT_EQ(w.newLines(), c.lines);
-        EXPECT_EQ(reward.LoadMiss, c.loadMiss);
+    // The first advertisement of the scene, and a replacement requested when the first one closed.
+    for (bool replacement : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.lines.back() + (replacement ? " (replacement)" : " (first)"));
+            TitleWorld w;
+            w.load("GameScene");
+            w.frame();  // start-up: the first advertisement is requested, not yet loaded
+            AdmobReward& reward = w.behaviour<AdmobReward>();
+            if (replacement) {
+                const int first = reward.rewardedAd;
+                w.ads.emit(first, {AdEventType::Closed});
+                ASSERT_NE(reward.rewardedAd, first);
+            }
+            w.newLines();
+            w.ads.emit(reward.rewardedAd, c.event);
+            EXPECT_EQ(w.newLines(), c.lines);
+            EXPECT_EQ(reward.LoadMiss, c.loadMiss);
+        }
     }
 }
 
