@@ -187,6 +187,9 @@ TEST_F(SqliteStoreTest, WritingUnchangedValuesCommitsNothing) {
     std::int64_t before = disk.scalar("PRAGMA data_version");
     store.set("a", 1);
     store.set("b", 2);
+    // Straight after the writes: a value rewritten unchanged is not even queued for the next commit
+    // (the file would not tell, since rewriting a row with its own value leaves data_version alone).
+    EXPECT_FALSE(store.pending()) << "an unchanged value was queued";
     store.afterFrame(0.0);
     store.afterFrame(5.0);
     store.commit();
