@@ -30,6 +30,36 @@ bool pngSize(const std::string& path, int& width, int& height) {
 namespace {
 // Deeper trees are a fault of the file (and would exhaust the stack of the recursive walks).
 constexpr int kMaxDepth = 64;
+// Brackets nested deeper than this are refused before the text is parsed, wherever in the file
+// they are: every walk over a parsed value recurses (a copy, a comparison), and a field nested tens
+// of thousands deep would exhaust the stack. Objects nested kMaxDepth deep in one file take two
+// brackets a level; the rest leaves room for the values inside the deepest one.
+constexpr int kMaxBrackets = 2 * kMaxDepth + 32;
+
+// The line at which the text first nests brackets deeper than `limit` (strings do not count); 0
+// when it never does. Malformed text is left to the parser to report.
+int lineNestedBeyond(std::string_view text, int limit) {
+    int depth = 0, line = 1;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (c == '\n') ++line;
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return line;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return 0;
+}
 
 // An integer of the file that fits a 32-bit field.
 bool isInt32(const json& v) {
@@ -102,6 +132,12 @@ struct SceneLoader::Build {
     }
 
     std::optional<json> parseJson(const std::string& text, const std::string& file) {
+        if (const int line = lineNestedBeyond(text, kMaxBrackets)) {
+            fail(file, "",
+                 "line " + std::to_string(line) + ": brackets nested more than " +
+                     std::to_string(kMaxBrackets) + " deep");
+            return std::nullopt;
+        }
         try {
             return json::parse(text);
         } catch (const json::exception& e) {  // also numbers out of range such as 1e400

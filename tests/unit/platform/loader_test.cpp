@@ -87,20 +87,68 @@ TEST(SceneLoader, ReportsEveryFaultWithFileAndObjectPath) {
     }
 }
 
-TEST(SceneLoader, RefusesTreesNestedTooDeep) {
+// Objects nested `levels` deep, one inside the other: L0 is a root, L1 its child, and so on.
+std::string objectsNested(int levels) {
     std::string objects = R"({"name": "L0")";
-    for (int i = 1; i < 200; ++i) objects += R"(, "children": [{"name": "L)" + std::to_string(i) + "\"";
-    for (int i = 1; i < 200; ++i) objects += "}]";
+    for (int i = 1; i < levels; ++i) objects += R"(, "children": [{"name": "L)" + std::to_string(i) + "\"";
+    for (int i = 1; i < levels; ++i) objects += "}]";
+    return R"({"scene": "T", "objects": [)" + objects + "}]}";
+}
+
+// A field whose value is `brackets` lists one inside the other, in a file that nests them
+// `brackets` + 6 deep in all (the scene, its objects, the object, its behaviours, the behaviour,
+// its fields).
+std::string fieldNested(int brackets) {
+    return R"({"scene": "T", "objects": [{"name": "A", "behaviours": [{"class": "Probe", "fields": {"numbers": )" +
+           std::string(brackets, '[') + std::string(brackets, ']') + "}}]}]}";
+}
+
+TEST(SceneLoader, RefusesNestingBeyondItsLimitsBeforeWalkingIt) {
+    struct Case {
+        const char* what;
+        std::string json;
+        const char* message;  // must be the first error; "" when the scene loads
+    };
+    const Case cases[] = {
+        {"objects 64 deep", objectsNested(64), ""},
+        {"objects 65 deep", objectsNested(65), "objects nested more than 64 deep"},
+        {"objects 200 deep", objectsNested(200), "nested more than"},
+        {"a file nesting brackets 160 deep", fieldNested(154), "Probe.numbers: expected int list"},
+        {"a file nesting brackets 161 deep", fieldNested(155),
+         "bad.json: line 1: brackets nested more than 160 deep"},
+        {"a field 90,000 deep", fieldNested(90000), "brackets nested more than 160 deep"},
+        {"brackets inside a string do not count",
+         R"({"scene": "T", "objects": [{"name": "A", "comment": ")" + std::string(500, '[') + R"(\"{{"}]})",
+         ""},
+        {"the line of the first bracket too many",
+         "{\"scene\": \"T\",\n\"objects\": [\n" + std::string(200, '[') + "]}",
+         "bad.json: line 3: brackets nested"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        const auto errors = w.loadErrors(c.json);
+        if (!*c.message) {
+            EXPECT_EQ(World::join(errors), "");
+            continue;
+        }
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors[0].find(c.message), std::string::npos) << errors[0];
+    }
+    // At the limit the deepest object is there; one more level is refused at the object too deep.
     World w;
-    const auto errors = w.loadErrors(R"({"scene": "T", "objects": [)" + objects + "}]}");
-    ASSERT_FALSE(errors.empty());
-    EXPECT_NE(errors[0].find("nested more than"), std::string::npos) << errors[0];
+    const auto errors = w.loadErrors(objectsNested(65));
+    ASSERT_EQ(errors.size(), 1u) << World::join(errors);
+    EXPECT_NE(errors[0].find("objects nested more than 64 deep"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("/L63: "), std::string::npos)
+        << "the parent of the object too deep: " << errors[0];
 }
 
 TEST(SceneLoader, RefusedSceneKeepsTheCurrentOneRunning) {
     World w;
     w.load(R"({"scene": "Test", "objects": [{"name": "A", "behaviours": [{"class": "Probe"}]}]})");
-    w.scenes["Broken"] = R"({"scene": "Broken", "objects": [{"name": "A", "behaviours": [{"class": "Nope"}]}]})";
+    w.scenes["Broken"] =
+        R"({"scene": "Broken", "objects": [{"name": "A", "behaviours": [{"class": "Nope"}]}]})";
     EXPECT_FALSE(w.runtime->loadScene("Broken"));
     EXPECT_EQ(w.runtime->sceneName(), "Test");
     EXPECT_FALSE(w.runtime->errors().empty());
