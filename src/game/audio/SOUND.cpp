@@ -42,6 +42,8 @@ const Effect kEffects[] = {
     {"HOSI", "Hosi_Oto", &SOUND::HOSI, &SOUND::Hosi_Oto},
     {"PON", "Pon_Oto", &SOUND::PON, &SOUND::Pon_Oto},
     {"KAZE", "Kaze_Oto", &SOUND::KAZE, &SOUND::Kaze_Oto},
+    {"GATAGATA", "Gatagata_Oto", &SOUND::GATAGATA, &SOUND::Gatagata_Oto},
+    {"SUKA", "Suka_Oto", &SOUND::SUKA, &SOUND::Suka_Oto},
 };
 }  // namespace
 
@@ -91,6 +93,8 @@ void SOUND::ITEMGET() { play(Itemget_Oto); }
 void SOUND::HOSI() { play(Hosi_Oto); }
 void SOUND::PON() { play(Pon_Oto); }
 void SOUND::KAZE() { play(Kaze_Oto); }
+void SOUND::GATAGATA() { play(Gatagata_Oto); }
+void SOUND::SUKA() { play(Suka_Oto); }
 
 void SOUND::OnClick() { log().write("Button Clicked!"); }
 

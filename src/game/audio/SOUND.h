@@ -11,7 +11,7 @@ namespace game {
 // For the first five seconds after the scene starts ExFlag_In is 1: the correct-mark animation stays
 // silent while the scene is rebuilt from saved progress.
 class SOUND : public platform::Behaviour {
-public:
+  public:
     static platform::ClassInfo describe();
     void onStart() override;
 
@@ -42,16 +42,19 @@ public:
     void HOSI();
     void PON();
     void KAZE();
+    void GATAGATA();  // a lock that is still shut, tried
+    void SUKA();      // an item tried where it does nothing
     void OnClick();
     void FLAG();
 
     platform::SceneObject* audioSource = nullptr;
-    std::string unlock, open, get, push1, push2, lastunlock, tetugousi_Oto, Gi_Oto, Kusa_Oto, Kan_Oto, Kami_Oto,
-        Ki_Oto, Zabuton_Oto, Husuma_Oto, Kisimi_Oto, Hineri_Oto, Door_Oto, Fire_Oto, Wine_Oto, Yogore_Oto,
-        Enpitu_Oto, Tuti_Oto, Water_Oto, Itemget_Oto, Hosi_Oto, Pon_Oto, Kaze_Oto;
+    std::string unlock, open, get, push1, push2, lastunlock, tetugousi_Oto, Gi_Oto, Kusa_Oto, Kan_Oto,
+        Kami_Oto, Ki_Oto, Zabuton_Oto, Husuma_Oto, Kisimi_Oto, Hineri_Oto, Door_Oto, Fire_Oto, Wine_Oto,
+        Yogore_Oto, Enpitu_Oto, Tuti_Oto, Water_Oto, Itemget_Oto, Hosi_Oto, Pon_Oto, Kaze_Oto, Gatagata_Oto,
+        Suka_Oto;
     std::int32_t ExFlag_In = 0;
 
-private:
+  private:
     void play(const std::string& clip);
 };
 

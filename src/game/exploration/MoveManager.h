@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/effects/Shake.h"
 #include "platform/Behaviour.h"
 
 namespace game {
@@ -353,6 +354,8 @@ class MoveManager : public platform::Behaviour {
     // --- private state of lock openings ---
     // The shared steps of the openers' table, by lock number.
     void openLock(int lock);
+    void refuseLock(int lock);
+    Shaker lockShaker;
     void revealUnlock(int lock);
     void revealFlag(int lock);
     void revealStar(int lock);

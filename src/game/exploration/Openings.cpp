@@ -222,6 +222,14 @@ void unlockSound(MoveManager& m) {
     if (m.SOUND) m.SOUND->UNLOCK();
 }
 
+// An order lock counts its presses in buttonNo. A try that ends on the wrong count would otherwise
+// carry that count into the next try, so that the right order, entered from its first press, is
+// refused; the tried handle starts the count over. A right count held back by another need (an
+// item, an earlier lock) is kept: those locks open once the need is met, without entering it again.
+void forgetWrongCount(MoveManager& m, const Opener& o) {
+    if (o.signal != kSignalNotTested && m.BOTAN && m.BOTAN->buttonNo != o.signal) m.BOTAN->buttonNo = 0;
+}
+
 }  // namespace
 
 void MoveManager::describeOpenings(Def& def) {
@@ -239,8 +247,10 @@ void MoveManager::openLock(int lock) {
     const Opener* o = findOpener(lock);
     if (!o) return;
     // With the music off, the editor's lock_In shuts every lock.
-    if (BGMOFF_In != 0 && lock_In != 0) return;
-    if (!conditionsHold(*this, *o)) return;
+    if ((BGMOFF_In != 0 && lock_In != 0) || !conditionsHold(*this, *o)) {
+        refuseLock(lock);
+        return;
+    }
     switch (o->effect.kind) {
         case Kind::Immediate:
             // The board follows a moment later, so the unlock is heard before the view changes.
@@ -267,6 +277,19 @@ void MoveManager::openLock(int lock) {
             Kouryaku_Check_In = 0;
             break;
     }
+}
+
+// A tried lock that holds: it rattles, and what carries its handle (the close-up, or the stage's
+// board) shakes a little. Only the register of presses changes; no saved flag does. An open lock,
+// and a tap while a sequence runs, stay silent.
+void MoveManager::refuseLock(int lock) {
+    const Opener* o = findOpener(lock);
+    if (!o || this->*o->flag != 0 || NoBack_In != 0) return;
+    forgetWrongCount(*this, *o);
+    if (SOUND) SOUND->GATAGATA();
+    const platform::SceneObject* handle = find("Btn_" + std::string(o->name));
+    if (platform::SceneObject* face = handle ? handle->parent() : find("V_" + wallNo))
+        lockShaker.shake(tweens(), *face);
 }
 
 void MoveManager::T8OPEN() {

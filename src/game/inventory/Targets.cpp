@@ -33,6 +33,12 @@ bool useOn(I& m, const UseTarget& t) {
     return true;
 }
 
+// A tap on a target with no item selected, or one that does not fit: a soft "nothing happens".
+// The selection stays and nothing is recorded.
+void refuseUse(I& m) {
+    play(m, &SOUND::SUKA);
+}
+
 // The three pieces of panel puzzle A, taken in any order, one per tap.
 struct PanelPiece {
     std::size_t entry;
@@ -61,19 +67,19 @@ void ItemManager::AKumi() {
     if (useOn(*this, kDrawWater)) openPanel(kWaterPicture);
 }
 void ItemManager::AMizu_ari() {
-    useOn(*this, kPourWater);
+    if (!useOn(*this, kPourWater)) refuseUse(*this);
 }
 void ItemManager::AENezi_ari() {
-    useOn(*this, kFirstScrew);
+    if (!useOn(*this, kFirstScrew)) refuseUse(*this);
 }
 void ItemManager::AKakeNezi_ari() {
-    useOn(*this, kSecondScrew);
+    if (!useOn(*this, kSecondScrew)) refuseUse(*this);
 }
 void ItemManager::AIsi_ari() {
-    useOn(*this, kStone);
+    if (!useOn(*this, kStone)) refuseUse(*this);
 }
 void ItemManager::AKey_ari() {
-    useOn(*this, kKey);
+    if (!useOn(*this, kKey)) refuseUse(*this);
 }
 
 void ItemManager::APazul() {
@@ -85,6 +91,7 @@ void ItemManager::APazul() {
         play(*this, &SOUND::PUSH1);
         return;
     }
+    refuseUse(*this);
 }
 
 }  // namespace game

@@ -114,12 +114,12 @@ Wav loadClip(const std::string& id) {
 
 TEST(SoundClips, EveryClipTheGameUsesIsDescribed) {
     const std::vector<std::string> wanted = {
-        "se/unlock",    "se/open",      "se/get",     "se/push1",      "se/push2",  "se/lastunlock",
-        "se/tetugousi", "se/gi",        "se/kusa",    "se/kan",        "se/kami",   "se/ki",
-        "se/zabuton",   "se/husuma",    "se/kisimi",  "se/hineri",     "se/door",   "se/fire",
-        "se/wine",      "se/yogore",    "se/enpitu",  "se/tuti",       "se/water",  "se/itemget",
-        "se/hosi",      "se/pon",       "se/kaze",    "se/game_start", "se/dialog", "se/knock",
-        "se/bell",      "se/fifth_get", "bgm/zenhan", "bgm/kouhan"};
+        "se/unlock",    "se/open",      "se/get",      "se/push1",      "se/push2",   "se/lastunlock",
+        "se/tetugousi", "se/gi",        "se/kusa",     "se/kan",        "se/kami",    "se/ki",
+        "se/zabuton",   "se/husuma",    "se/kisimi",   "se/hineri",     "se/door",    "se/fire",
+        "se/wine",      "se/yogore",    "se/enpitu",   "se/tuti",       "se/water",   "se/itemget",
+        "se/hosi",      "se/pon",       "se/kaze",     "se/game_start", "se/dialog",  "se/knock",
+        "se/bell",      "se/fifth_get", "se/gatagata", "se/suka",       "bgm/zenhan", "bgm/kouhan"};
     std::vector<std::string> described = describedIds();
     std::set<std::string> have(described.begin(), described.end());
     for (const auto& id : wanted) EXPECT_TRUE(have.count(id)) << "no description for " << id;

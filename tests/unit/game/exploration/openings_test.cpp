@@ -26,6 +26,7 @@ const char* const kUnlock = "se/unlock";
 const char* const kHusuma = "se/husuma";
 const char* const kHosi = "se/hosi";
 const char* const kLast = "se/last";
+const char* const kRattle = "se/gatagata";
 constexpr float kPuzzleBoardY = -100;
 const Vec3 kTitleClearHidden{0, -2000, 0};
 
@@ -56,6 +57,7 @@ json openingsScene() {
     sound["Husuma_Oto"] = kHusuma;
     sound["Hosi_Oto"] = kHosi;
     sound["lastunlock"] = kLast;
+    sound["Gatagata_Oto"] = kRattle;
     fieldsOf(scene, "Stage") = {{"Mondai_Kabe", "MondaiKabe"}, {"Mondai", boards}};
     fieldsOf(scene, "Items")["Item_Flame"] = "ItemFrame";
     json& mm = fieldsOf(scene, "MoveManager");
@@ -277,11 +279,18 @@ TEST_P(EachOpener, OpensWhenEverythingItWaitsForHolds) {
     }
 }
 
+// A refused tap rattles the lock and changes nothing but a wrong count of presses, which it clears
+// so that the next try starts from its first press. A lock that is open already stays silent.
 TEST_P(EachOpener, RefusesWhenAnythingIsMissing) {
     const OpenerCase& c = GetParam();
-    using Breaker = std::function<void()>;
-    std::vector<std::pair<std::string, Breaker>> breaks = {
-        {"already open", [&] { flag(c.flag) = 1; }},
+    struct Break {
+        std::string what;
+        std::function<void()> breakIt;
+        bool rattles = true;
+        bool clearsCount = false;
+    };
+    std::vector<Break> breaks = {
+        {"already open", [&] { flag(c.flag) = 1; }, false},
         {"music off and locked",
          [&] {
              flag("BGMOFF_In") = 1;
@@ -289,13 +298,13 @@ TEST_P(EachOpener, RefusesWhenAnythingIsMissing) {
          }},
     };
     if (c.signal != kAnySignal) {
-        breaks.emplace_back("buttonNo 0", [&] { buttonNo() = 0; });
-        breaks.emplace_back("buttonNo of another lock", [&] { buttonNo() = c.signal + 1; });
+        breaks.push_back({"buttonNo 0", [&] { buttonNo() = 0; }});
+        breaks.push_back({"buttonNo of another lock", [&] { buttonNo() = c.signal + 1; }, true, true});
     }
     if (c.need.field && c.need.entries.empty()) {
         for (std::int32_t v : {0, 2})
-            breaks.emplace_back(std::string(c.need.field) + " " + std::to_string(v),
-                                [&, v] { field<std::int32_t>(ownerOf(c.need.owner), c.need.field) = v; });
+            breaks.push_back({std::string(c.need.field) + " " + std::to_string(v),
+                              [&, v] { field<std::int32_t>(ownerOf(c.need.owner), c.need.field) = v; }});
     }
     if (c.need.field && !c.need.entries.empty()) {
         const auto list = [&]() -> std::vector<std::int32_t>& {
@@ -303,25 +312,27 @@ TEST_P(EachOpener, RefusesWhenAnythingIsMissing) {
         };
         for (std::size_t i = 0; i < c.need.entries.size(); ++i)
             if (c.need.entries[i] != kAny)
-                breaks.emplace_back(std::string(c.need.field) + " entry " + std::to_string(i),
-                                    [=] { ++list()[i]; });
-        breaks.emplace_back(std::string(c.need.field) + " too short",
-                            [=] { list().resize(c.need.entries.size() - 1); });
+                breaks.push_back(
+                    {std::string(c.need.field) + " entry " + std::to_string(i), [=] { ++list()[i]; }});
+        breaks.push_back(
+            {std::string(c.need.field) + " too short", [=] { list().resize(c.need.entries.size() - 1); }});
     }
-    for (const auto& [what, breakIt] : breaks) {
-        SCOPED_TRACE(what);
+    for (const Break& b : breaks) {
+        SCOPED_TRACE(b.what);
         restart();
         meet(c);
         mm().Kouryaku_Check_In = 2;
-        breakIt();
-        const Snapshot before = snapshot();
+        b.breakIt();
+        Snapshot expected = snapshot();
+        if (b.clearsCount) expected.buttonNo = 0;
         const std::size_t calls = world->runtime->pendingCalls();
         tap(c.handler);
         EXPECT_EQ(world->runtime->pendingCalls(), calls) << "nothing scheduled";
-        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(snapshot(), expected);
+        EXPECT_EQ(heard(), b.rattles ? Sounds{kRattle} : Sounds{});
         // Long enough for any sequence's first steps.
         world->until(world->now() + 2.0);
-        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(snapshot(), expected);
         EXPECT_EQ(heard(), Sounds{});
     }
 }
