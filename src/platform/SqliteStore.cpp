@@ -1,16 +1,20 @@
 #include "platform/SqliteStore.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 namespace platform {
@@ -22,9 +26,13 @@ namespace fs = std::filesystem;
 // Schema history, kept in PRAGMA user_version:
 //   0  a brand-new file (no tables yet).
 //   1  entries(key TEXT PRIMARY KEY, value INTEGER), WITHOUT ROWID: the first schema.
+//   2  adds checksum(sum INTEGER): one row holding a checksum of every row of entries (see
+//      checksumOf), rewritten in the transaction of every commit and compared on open, so that damage
+//      SQLite itself cannot see (a changed byte inside a row) is found. A version-1 file is given the
+//      checksum of the rows it holds when it is brought up.
 // To change the schema, raise kSchemaVersion and add a step to migrate() that brings the previous
 // version up; every step runs inside the one upgrade transaction.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 // Skipped rows are logged one by one up to this many, then summed up, so a badly mangled file cannot
 // flood the device log.
@@ -125,17 +133,126 @@ bool hasOurTable(sqlite3* db) {
     return key && value && !other;
 }
 
-// SQLite reads missing bytes at the end of a file as zeros, so a cut that only took free space passes
-// quick_check; the header tells how long the file must be. Not while a WAL or a hot journal lies
-// beside it: a checkpoint cut short by a crash legitimately leaves the file shorter, and SQLite reads
-// the missing pages from the WAL.
-std::string truncation(const std::string& path) {
+// True when `checksum` has its one column and nothing else.
+bool hasChecksumTable(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA table_info(checksum)", -1, &stmt, nullptr) != SQLITE_OK) return false;
+    int columns = 0;
+    bool sum = false;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        ++columns;
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+        sum =
+            sum || (name && type && std::string_view(name) == "sum" && sqlite3_stricmp(type, "INTEGER") == 0);
+    }
+    sqlite3_finalize(stmt);
+    return columns == 1 && sum;
+}
+
+// Whether a file of this schema version holds exactly the tables that version has. Anything beside
+// them (another table, an index, a trigger, a view) is not ours: a trigger could drop or stall every
+// commit.
+bool hasOurSchema(sqlite3* db, std::int64_t version, std::int64_t tables) {
+    if (version == 1) return tables == 1 && hasOurTable(db);
+    if (version == 2) return tables == 2 && hasOurTable(db) && hasChecksumTable(db);
+    return false;
+}
+
+// The rows of entries in key order, every column's type and bytes, through 64-bit FNV-1a. Each step of
+// it maps the state one to one for the byte fed, so two tables that differ in any one byte, or in a
+// length, never give the same sum.
+class Checksum {
+  public:
+    void add(sqlite3_stmt* row) {
+        for (int col = 0; col < 2; ++col) {
+            int type = sqlite3_column_type(row, col);
+            feed(static_cast<std::uint64_t>(type), 1);
+            if (type == SQLITE_INTEGER) {
+                feed(static_cast<std::uint64_t>(sqlite3_column_int64(row, col)), 8);
+            } else if (type == SQLITE_FLOAT) {
+                double d = sqlite3_column_double(row, col);
+                std::uint64_t bits;
+                std::memcpy(&bits, &d, sizeof bits);
+                feed(bits, 8);
+            } else if (type != SQLITE_NULL) {
+                const auto* bytes = static_cast<const unsigned char*>(
+                    type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(row, col))
+                                        : sqlite3_column_blob(row, col));
+                auto size = static_cast<std::size_t>(sqlite3_column_bytes(row, col));
+                feed(size, 8);
+                for (std::size_t i = 0; i < size; ++i) feed(bytes[i], 1);
+            }
+        }
+    }
+    std::int64_t value() const { return static_cast<std::int64_t>(state); }
+
+  private:
+    void feed(std::uint64_t bits, int bytes) {
+        for (int i = 0; i < bytes; ++i, bits >>= 8) state = (state ^ (bits & 0xff)) * 0x100000001b3ull;
+    }
+    std::uint64_t state = 0xcbf29ce484222325ull;
+};
+
+constexpr const char* kChecksumScan = "SELECT key, value FROM entries ORDER BY key";
+
+// The checksum of the rows a prepared kChecksumScan yields (reset afterwards).
+int checksumOf(sqlite3_stmt* scan, std::int64_t& out) {
+    Checksum sum;
+    int rc;
+    while ((rc = sqlite3_step(scan)) == SQLITE_ROW) sum.add(scan);
+    sqlite3_reset(scan);
+    out = sum.value();
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int checksumOf(sqlite3* db, std::int64_t& out) {
+    sqlite3_stmt* scan = nullptr;
+    int rc = sqlite3_prepare_v2(db, kChecksumScan, -1, &scan, nullptr);
+    if (rc == SQLITE_OK) rc = checksumOf(scan, out);
+    sqlite3_finalize(scan);
+    return rc;
+}
+
+// The length a file's header promises, when it has a header SQLite trusts and no WAL or hot journal
+// lies beside it (a checkpoint cut short by a crash legitimately leaves the file shorter, and SQLite
+// reads the missing pages from the WAL). Zero pages: the header does not say.
+struct Lengths {
+    std::uint64_t size = 0, pageSize = 0, pages = 0;
+    std::uint64_t promised() const { return pages * pageSize; }
+};
+
+std::optional<Lengths> lengthsOf(const std::string& path) {
     std::error_code ec;
     for (const char* side : {"-wal", "-journal"})
-        if (fs::file_size(path + side, ec) > 0 && !ec) return {};
-    auto size = fs::file_size(path, ec);
+        if (fs::file_size(path + side, ec) > 0 && !ec) return std::nullopt;
+    Lengths lengths;
+    lengths.size = fs::file_size(path, ec);
     unsigned char header[100];
     std::FILE* file = ec ? nullptr : std::fopen(path.c_str(), "rb");
+    if (!file) return std::nullopt;
+    bool complete = std::fread(header, 1, sizeof header, file) == sizeof header;
+    std::fclose(file);
+    if (!complete || std::memcmp(header, "SQLite format 3", 16) != 0) return std::nullopt;
+    auto be32 = [&](int at) {
+        return std::uint32_t(header[at]) << 24 | std::uint32_t(header[at + 1]) << 16 |
+               std::uint32_t(header[at + 2]) << 8 | header[at + 3];
+    };
+    lengths.pageSize = header[16] << 8 | header[17];
+    if (lengths.pageSize == 1) lengths.pageSize = 65536;
+    // SQLite itself rejects other page sizes.
+    if (lengths.pageSize < 512 || (lengths.pageSize & (lengths.pageSize - 1)) != 0) return std::nullopt;
+    // The page count in the header is only trusted by SQLite when its change counter matches.
+    lengths.pages = be32(24) == be32(92) ? be32(28) : 0;
+    return lengths;
+}
+
+// Header fields that SQLite reads as "open read-only" or "unsupported" rather than as damage, though
+// this game never writes anything but these values there. Empty when they are sound (or there is no
+// header yet).
+std::string headerProblem(const std::string& path) {
+    unsigned char header[100];
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return {};
     bool complete = std::fread(header, 1, sizeof header, file) == sizeof header;
     std::fclose(file);
@@ -144,33 +261,57 @@ std::string truncation(const std::string& path) {
         return std::uint32_t(header[at]) << 24 | std::uint32_t(header[at + 1]) << 16 |
                std::uint32_t(header[at + 2]) << 8 | header[at + 3];
     };
-    std::uint64_t pageSize = header[16] << 8 | header[17];
-    if (pageSize == 1) pageSize = 65536;
-    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return {};  // SQLite itself rejects it
-    // The page count in the header is only trusted by SQLite when its change counter matches.
-    std::uint64_t pages = be32(24) == be32(92) ? be32(28) : 0;
-    if (size % pageSize != 0 || pages * pageSize > size)
-        return "cut short: " + std::to_string(size) + " bytes, which is not the " +
-               std::to_string(std::max<std::uint64_t>(pages, 1) * pageSize) + " its header promises";
+    bool versions = (header[18] == 1 || header[18] == 2) && (header[19] == 1 || header[19] == 2);
+    bool fractions = header[21] == 64 && header[22] == 32 && header[23] == 32;
+    std::uint32_t schemaFormat = be32(44), encoding = be32(56);
+    // A file whose schema still lies in its WAL holds zeros there.
+    if (versions && fractions && schemaFormat <= 4 && encoding <= 3) return {};
+    return "its header is damaged";
+}
+
+// SQLite reads missing bytes at the end of a file as zeros, so a cut that only took free space passes
+// quick_check; the header tells how long the file must be. A file longer than that is not cut short:
+// SQLite reads the pages the header counts (see overlong()).
+std::string truncation(const std::string& path) {
+    std::optional<Lengths> lengths = lengthsOf(path);
+    if (!lengths || (lengths->pages > 0 && lengths->size > lengths->promised())) return {};
+    if (lengths->size % lengths->pageSize != 0 || lengths->promised() > lengths->size)
+        return "cut short: " + std::to_string(lengths->size) + " bytes, which is not the " +
+               std::to_string(std::max<std::uint64_t>(lengths->pages, 1) * lengths->pageSize) +
+               " its header promises";
     return {};
 }
 
-// A new file starts empty (and SQLite reads a one-byte file as empty), but the backup copy is only
-// ever written once the file has pages: an empty file beside one was cut to nothing, and opening it as
-// a new save would let the next checkpoint overwrite the backup. Only asked of the file as found.
+// Bytes after the last page a trusted header counts (something appended to the file): the save in front
+// of them is whole. Returns the header's length, or 0 when the file is not longer than it says.
+std::uint64_t overlong(const std::string& path) {
+    std::optional<Lengths> lengths = lengthsOf(path);
+    if (!lengths || lengths->pages == 0 || lengths->size <= lengths->promised()) return 0;
+    return lengths->promised();
+}
+
+// A new file starts empty (and SQLite reads a one-byte file as empty), but neither the backup copy nor
+// a write-ahead log is ever written before the file has pages (switching to WAL writes the first
+// page): an empty file beside either was cut to nothing. Opened as a new save, SQLite would delete the
+// log and the next checkpoint would overwrite the backup. Only asked of the file as found.
 std::string cutToNothing(const std::string& path) {
     std::error_code ec;
-    for (const char* side : {"-wal", "-journal"})
-        if (fs::file_size(path + side, ec) > 0 && !ec) return {};
     auto size = fs::file_size(path, ec);
-    if (ec || size > 1 || !exists(path + ".bak")) return {};
-    return "cut short: " + std::to_string(size) + " bytes, though a backup copy lies beside it";
+    if (ec || size > 1) return {};
+    std::string cut = "cut short: " + std::to_string(size) + " bytes, though ";
+    auto wal = fs::file_size(path + "-wal", ec);
+    if (!ec && wal > 0)
+        return cut + "its write-ahead log of " + std::to_string(wal) + " bytes lies beside it";
+    if (exists(path + ".bak")) return cut + "a backup copy lies beside it";
+    return {};
 }
 
 // Checks the structure of an opened file and that it is one of ours, of a version we can read.
 Verdict inspect(sqlite3* db) {
     Verdict v;
     if (const char* file = sqlite3_db_filename(db, "main"); file && *file) {
+        v.problem = headerProblem(file);
+        if (!v.problem.empty()) return v;
         v.problem = truncation(file);
         v.cutShort = !v.problem.empty();
         if (v.cutShort) return v;
@@ -194,10 +335,19 @@ Verdict inspect(sqlite3* db) {
                     ", this one knows up to " + std::to_string(kSchemaVersion) + ")";
     } else if (version < 0 || (version == 0 && tables > 0)) {
         v.problem = "an SQLite file that is not a save of this game";
-    } else if (version > 0 && (!hasOurTable(db) || tables != 1)) {
-        // Anything beside our one table (another table, an index, a trigger, a view) is not ours: a
-        // trigger could drop or stall every commit.
+    } else if (version > 0 && !hasOurSchema(db, version, tables)) {
         v.problem = "an SQLite file whose tables are not those of a save";
+    } else if (version >= 2) {
+        std::int64_t rows = 0, stored = 0, sum = 0;
+        if ((v.rc = queryInt(db, "SELECT count(*) FROM checksum", rows)) != SQLITE_OK ||
+            (v.rc = queryInt(db, "SELECT sum FROM checksum", stored)) != SQLITE_OK ||
+            (v.rc = checksumOf(db, sum)) != SQLITE_OK) {
+            if (isDamage(v.rc)) v.problem = errorText(db, v.rc);
+        } else if (rows != 1) {
+            v.problem = "its checksum is missing";
+        } else if (stored != sum) {
+            v.problem = "its rows do not match their checksum";
+        }
     }
     return v;
 }
@@ -210,6 +360,13 @@ int migrate(sqlite3* db, int from) {
     if (from < 1)
         rc = exec(
             db, "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID");
+    if (from < 2 && rc == SQLITE_OK) {
+        std::int64_t sum = 0;
+        rc = exec(db, "CREATE TABLE checksum(sum INTEGER NOT NULL)");
+        if (rc == SQLITE_OK) rc = checksumOf(db, sum);
+        if (rc == SQLITE_OK)
+            rc = exec(db, ("INSERT INTO checksum VALUES(" + std::to_string(sum) + ")").c_str());
+    }
     if (rc == SQLITE_OK) {
         std::string sql = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
         rc = exec(db, sql.c_str());
@@ -278,18 +435,45 @@ int loadRows(sqlite3* db, Table& out, std::vector<std::string>& skipped, int& sk
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// Copies a whole database into destPath atomically: a fresh "<destPath>.tmp" is written with the
-// online backup API, switched out of WAL so it is one self-contained file, closed, synced, and only
-// then renamed over destPath. A crash at any point leaves the old destPath intact.
-bool copyDatabase(sqlite3* source, const std::string& destPath, std::string& why) {
-    std::string tmp = destPath + ".tmp";
+// A name beside `path` for a temporary file that no other process, and no other copy in this one, uses
+// at the same time: two games refreshing one backup must never write into each other's copy.
+std::string temporaryBeside(const std::string& path) {
+    static std::atomic<unsigned> made{0};
+    return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++made);
+}
+
+// Removes the temporary copies beside `path` that a stopped game left: the unnamed one of older
+// versions, and those of processes that no longer run.
+void removeLeftoverTemporaries(const std::string& path) {
+    const std::string prefix = fs::path(path).filename().string() + ".tmp";
     std::error_code ec;
-    fs::remove(tmp, ec);
-    fs::remove(tmp + "-journal", ec);
+    for (const fs::directory_entry& entry : fs::directory_iterator(parentOf(path), ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string rest = name.substr(prefix.size());
+        if (rest.size() > 8 && rest.compare(rest.size() - 8, 8, "-journal") == 0)
+            rest.resize(rest.size() - 8);
+        bool stale = rest.empty();
+        if (rest.size() > 1 && rest[0] == '-') {
+            long pid = std::strtol(rest.c_str() + 1, nullptr, 10);
+            stale = pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+        }
+        std::error_code removeError;
+        if (stale) fs::remove(entry.path(), removeError);
+    }
+}
+
+// Copies a whole database into destPath atomically: a temporary file of this copy's own is written with
+// the online backup API, switched out of WAL so it is one self-contained file, closed, synced, checked
+// as a save is checked when it is opened (structure, schema, checksum), and only then renamed over
+// destPath. A crash or a failure at any point leaves the old destPath as it was.
+bool copyDatabase(sqlite3* source, const std::string& destPath, std::string& why) {
+    std::string tmp = temporaryBeside(destPath);
+    std::error_code ec;
     sqlite3* dest = nullptr;
     int rc = sqlite3_open_v2(tmp.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
-        // Syncing is done once, by hand, before the rename; a half-written .tmp is simply discarded.
+        // Syncing is done once, by hand, before the rename; a half-written copy is simply discarded.
         exec(dest, "PRAGMA synchronous=OFF");
         sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source, "main");
         if (backup) {
@@ -312,12 +496,29 @@ bool copyDatabase(sqlite3* source, const std::string& destPath, std::string& why
         rc = SQLITE_IOERR;
         why = "cannot sync " + tmp;
     }
+    if (rc == SQLITE_OK) {
+        sqlite3* check = nullptr;
+        rc = sqlite3_open_v2(tmp.c_str(), &check, SQLITE_OPEN_READONLY, nullptr);
+        Verdict verdict;
+        if (rc == SQLITE_OK) verdict = inspect(check);
+        if (rc != SQLITE_OK || verdict.damaged() || verdict.rc != SQLITE_OK || verdict.version < 1) {
+            why = "the copy does not check out (" +
+                  (rc != SQLITE_OK            ? errorText(check, rc)
+                   : !verdict.problem.empty() ? verdict.problem
+                   : verdict.rc != SQLITE_OK  ? errorText(check, verdict.rc)
+                                              : std::string("it holds no save")) +
+                  ")";
+            rc = SQLITE_CORRUPT;
+        }
+        sqlite3_close_v2(check);
+    }
     if (rc == SQLITE_OK && std::rename(tmp.c_str(), destPath.c_str()) != 0) {
         rc = SQLITE_IOERR;
         why = "cannot rename " + tmp + " to " + destPath;
     }
     if (rc != SQLITE_OK) {
         fs::remove(tmp, ec);
+        fs::remove(tmp + "-journal", ec);
         return false;
     }
     fsyncPath(parentOf(destPath), true);
@@ -326,18 +527,33 @@ bool copyDatabase(sqlite3* source, const std::string& destPath, std::string& why
 
 // Renames a damaged file (and the journal that belongs to it) to the first free
 // "<path>.damaged-<n>". Returns the new name, or empty when it could not be moved.
-std::string moveAside(const std::string& path) {
-    std::string target;
+std::string freeDamagedName(const std::string& path) {
     for (int n = 1;; ++n) {
-        target = path + ".damaged-" + std::to_string(n);
-        if (!exists(target) && !exists(target + "-wal") && !exists(target + "-journal")) break;
+        std::string target = path + ".damaged-" + std::to_string(n);
+        if (!exists(target) && !exists(target + "-wal") && !exists(target + "-journal")) return target;
     }
+}
+
+std::string moveAside(const std::string& path) {
+    std::string target = freeDamagedName(path);
     if (std::rename(path.c_str(), target.c_str()) != 0) return {};
     for (const char* side : {"-wal", "-journal"})
         if (exists(path + side)) std::rename((path + side).c_str(), (target + side).c_str());
     // The shared-memory index is rebuilt from the WAL; a stale one must not meet a new file.
     std::error_code ec;
     fs::remove(path + "-shm", ec);
+    fsyncPath(parentOf(path), true);
+    return target;
+}
+
+// Copies a file to the first free "<path>.damaged-<n>", synced. Returns the name, or empty on failure.
+std::string keepCopy(const std::string& path) {
+    std::string target = freeDamagedName(path);
+    std::error_code ec;
+    if (!fs::copy_file(path, target, ec) || !fsyncPath(target, false)) {
+        fs::remove(target, ec);
+        return {};
+    }
     fsyncPath(parentOf(path), true);
     return target;
 }
@@ -404,7 +620,7 @@ std::vector<std::pair<std::string, std::int32_t>> salvage(const std::string& pat
     std::int64_t version = 0, tables = 0;
     if (!exact || queryInt(exact, "PRAGMA user_version", version) != SQLITE_OK ||
         queryInt(exact, "SELECT count(*) FROM sqlite_master", tables) != SQLITE_OK || version < 1 ||
-        version > kSchemaVersion || tables != 1 || !hasOurTable(exact)) {
+        version > kSchemaVersion || !hasOurSchema(exact, version, tables)) {
         sqlite3_close_v2(exact);
         return rows;
     }
@@ -457,9 +673,51 @@ std::vector<std::pair<std::string, std::int32_t>> salvage(const std::string& pat
 
 }  // namespace
 
+std::string SqliteStore::whyNotASave(const std::string& path) {
+    std::error_code ec;
+    fs::file_status status = fs::status(path, ec);
+    if (status.type() == fs::file_type::not_found) return {};
+    if (ec) return ec.message();
+    if (status.type() != fs::file_type::regular) return "it is not a regular file";
+    if (fs::file_size(path, ec) <= 1 || ec) return {};
+    char magic[16] = {};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return std::string("it cannot be read: ") + std::strerror(errno);
+    bool complete = std::fread(magic, 1, sizeof magic, file) == sizeof magic;
+    std::fclose(file);
+    if (!complete || std::memcmp(magic, "SQLite format 3", 16) != 0) return "it is not an SQLite file";
+    // Immutable: nothing beside the file is created or read; a schema still in a WAL reads as new.
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?immutable=1";
+    sqlite3* db = nullptr;
+    std::string why;
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+        std::int64_t version = 0, tables = 0;
+        // A file SQLite cannot read may be a damaged save: opening sets it aside.
+        if (queryInt(db, "PRAGMA user_version", version) == SQLITE_OK &&
+            queryInt(db, "SELECT count(*) FROM sqlite_master", tables) == SQLITE_OK &&
+            ((version == 0 && tables > 0) || version < 0 ||
+             (version > 0 && version <= kSchemaVersion && !hasOurSchema(db, version, tables))))
+            why = "it is an SQLite file of something else";
+    }
+    sqlite3_close_v2(db);
+    return why;
+}
+
 SqliteStore::SqliteStore(std::string path, DeviceLog& log) : filePath(std::move(path)), log(log) {
     dirty.reserve(256);
     open();
+    for (const std::string& line : laterNotes) note(log, line);
+    laterNotes.clear();
 }
 
 SqliteStore::~SqliteStore() {
@@ -529,14 +787,17 @@ void SqliteStore::deleteAll() {
 }
 
 void SqliteStore::afterFrame(double nowSeconds) {
-    if (!db || !pending()) return;
-    // Changes are stamped with the end of the frame that made them, so none is committed early.
-    if (!changeSeen) {
-        changeSeen = true;
-        changeSeenAt = nowSeconds;
-        return;
+    if (!db) return;
+    if (pending()) {
+        // Changes are stamped with the end of the frame that made them, so none is committed early.
+        if (!changeSeen) {
+            changeSeen = true;
+            changeSeenAt = nowSeconds;
+        } else if (nowSeconds - changeSeenAt >= kCommitDelay) {
+            commitNow();
+        }
     }
-    if (nowSeconds - changeSeenAt >= kCommitDelay) commitNow();
+    requestBackup(nowSeconds);
 }
 
 void SqliteStore::commit() {
@@ -545,19 +806,111 @@ void SqliteStore::commit() {
 
 void SqliteStore::checkpoint() {
     if (!db || !commitNow()) return;
-    if (backupCurrent) return;
+    waitForBackup();
+    noteBackupOutcome();
+    if (backedUp == committedGeneration) return;
     // Fold the WAL back into the file now, between scenes, rather than in some commit mid-play.
     sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     std::string why;
-    if (copyDatabase(db, filePath + ".bak", why))
-        backupCurrent = true;
-    else
+    if (copyDatabase(db, filePath + ".bak", why)) {
+        backedUp = committedGeneration;
+        backupFailing = false;
+    } else if (!backupFailing) {
+        backupFailing = true;
         note(log, std::string("could not refresh the backup copy ") + filePath + ".bak (" + why +
                       "); the previous one is kept");
+    }
+}
+
+void SqliteStore::requestBackup(double nowSeconds) {
+    noteBackupOutcome();
+    if (backedUp == committedGeneration) return;
+    if (backupEverRequested && nowSeconds - lastBackupAt < kBackupInterval) return;
+    {
+        std::lock_guard<std::mutex> lock(worker.mutex);
+        if (worker.busy) return;
+        worker.busy = worker.requested = true;
+        worker.wanted = committedGeneration;
+    }
+    backupEverRequested = true;
+    lastBackupAt = nowSeconds;
+    if (!worker.thread.joinable()) worker.thread = std::thread([this] { runWorker(); });
+    worker.changed.notify_all();
+}
+
+// The worker: copies the committed save whenever asked, through a read-only connection of its own (in
+// WAL mode it reads a snapshot while the frame thread goes on committing). It never logs: the
+// frame thread says what came of it (noteBackupOutcome).
+void SqliteStore::runWorker() {
+    std::unique_lock<std::mutex> lock(worker.mutex);
+    for (;;) {
+        worker.changed.wait(lock, [&] { return worker.stop || worker.requested; });
+        if (worker.stop) return;
+        worker.requested = false;
+        std::uint64_t generation = worker.wanted;
+        lock.unlock();
+        std::string why;
+        bool copied = copySave(filePath, filePath + ".bak", why);
+        lock.lock();
+        if (copied)
+            worker.copied = std::max(worker.copied, generation);
+        else
+            worker.failure = why;
+        worker.busy = false;
+        worker.changed.notify_all();
+    }
+}
+
+void SqliteStore::waitForBackup() {
+    std::unique_lock<std::mutex> lock(worker.mutex);
+    worker.changed.wait(lock, [&] { return !worker.busy; });
+}
+
+void SqliteStore::noteBackupOutcome() {
+    std::string failure;
+    {
+        std::lock_guard<std::mutex> lock(worker.mutex);
+        backedUp = std::max(backedUp, worker.copied);
+        failure.swap(worker.failure);
+    }
+    if (failure.empty()) {
+        if (backedUp == committedGeneration) backupFailing = false;
+        return;
+    }
+    if (!backupFailing)
+        note(log, std::string("could not refresh the backup copy ") + filePath + ".bak (" + failure +
+                      "); the previous one is kept");
+    backupFailing = true;
+}
+
+void SqliteStore::stopWorker() {
+    {
+        std::lock_guard<std::mutex> lock(worker.mutex);
+        worker.stop = true;
+    }
+    worker.changed.notify_all();
+    if (worker.thread.joinable()) worker.thread.join();
+    std::lock_guard<std::mutex> lock(worker.mutex);
+    worker.stop = worker.requested = worker.busy = false;
+}
+
+bool SqliteStore::copySave(const std::string& from, const std::string& to, std::string& why) {
+    sqlite3* source = nullptr;
+    int rc = sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    bool copied = false;
+    if (rc != SQLITE_OK) {
+        why = errorText(source, rc);
+    } else {
+        sqlite3_busy_timeout(source, 1000);
+        copied = copyDatabase(source, to, why);
+    }
+    sqlite3_close_v2(source);
+    return copied;
 }
 
 void SqliteStore::abandon() {
     // What a killed process leaves behind: the last commit, nothing of what came after.
+    stopWorker();
     for (std::uint32_t i : dirty) values.at(i).dirty = false;
     dirty.clear();
     wipePending = false;
@@ -569,6 +922,7 @@ void SqliteStore::abandon() {
 }
 
 void SqliteStore::close() {
+    stopWorker();
     if (!db) return;
     commitNow();
     finalizeStatements();
@@ -594,6 +948,13 @@ bool SqliteStore::commitNow() {
         rc = run(upsertStmt);
     }
     sqlite3_clear_bindings(upsertStmt);
+    // The sum of the whole table as this transaction leaves it, skipped rows included.
+    std::int64_t sum = 0;
+    if (rc == SQLITE_OK) rc = checksumOf(sumStmt, sum);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_int64(checksumStmt, 1, sum);
+        rc = run(checksumStmt);
+    }
     if (rc == SQLITE_OK) rc = run(commitStmt);
     if (rc != SQLITE_OK) {
         std::string why = errorText(db, rc);
@@ -607,14 +968,15 @@ bool SqliteStore::commitNow() {
     for (std::uint32_t index : dirty) values.at(index).dirty = false;
     dirty.clear();
     wipePending = false;
-    backupCurrent = false;
+    ++committedGeneration;
     if (failing) note(log, std::string("saving to ") + filePath + " works again");
     failing = false;
     return true;
 }
 
 void SqliteStore::finalizeStatements() {
-    for (sqlite3_stmt** stmt : {&beginStmt, &commitStmt, &rollbackStmt, &upsertStmt, &wipeStmt}) {
+    for (sqlite3_stmt** stmt :
+         {&beginStmt, &commitStmt, &rollbackStmt, &upsertStmt, &wipeStmt, &sumStmt, &checksumStmt}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -666,17 +1028,20 @@ SqliteStore::Outcome SqliteStore::tryOpen(std::string& why) {
                 "INSERT INTO entries(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = ?2",
                 &upsertStmt);
             prepare("DELETE FROM entries", &wipeStmt);
+            prepare(kChecksumScan, &sumStmt);
+            prepare("UPDATE checksum SET sum = ?1", &checksumStmt);
             if (rc != SQLITE_OK) {
                 outcome = failed(rc);
                 finalizeStatements();
             } else {
+                // Said after what open() says of the file it ended up with.
                 if (mode != "wal")
-                    note(log, filePath + " could not switch to WAL (journal mode " + mode + ")");
+                    laterNotes.push_back(filePath + " could not switch to WAL (journal mode " + mode + ")");
                 for (const auto& line : skipped)
-                    note(log, "skipped a row of " + filePath + " (" + line + ")");
+                    laterNotes.push_back("skipped a row of " + filePath + " (" + line + ")");
                 if (skippedCount > kSkippedRowsLogged)
-                    note(log, "skipped " + std::to_string(skippedCount - kSkippedRowsLogged) +
-                                  " more unusable rows in " + filePath);
+                    laterNotes.push_back("skipped " + std::to_string(skippedCount - kSkippedRowsLogged) +
+                                         " more unusable rows in " + filePath);
                 // A frame must never stall on a lock: a busy file fails the commit, which is retried.
                 sqlite3_busy_timeout(handle, 0);
                 values = std::move(loaded);
@@ -731,7 +1096,7 @@ bool SqliteStore::continueFromBackupOfMissingSave() {
         std::string reopenWhy;
         if (tryOpen(reopenWhy) == Outcome::Opened) {
             note(log, filePath + " is missing; continuing from the backup copy " + filePath + ".bak");
-            backupCurrent = true;
+            backedUp = committedGeneration;
             return true;
         }
         fs::remove(filePath, ec);
@@ -739,6 +1104,26 @@ bool SqliteStore::continueFromBackupOfMissingSave() {
     }
     note(log, filePath + " is missing and " + why + ", so the game starts with an empty save");
     return false;
+}
+
+// Bytes appended to a save do not spoil the pages in front of them: the original is kept as found,
+// and the save goes on from the length its header gives (else every later start would find them again).
+void SqliteStore::trimAppendedBytes() {
+    std::uint64_t length = overlong(filePath);
+    if (length == 0) return;
+    std::error_code ec;
+    const std::string found = std::to_string(fs::file_size(filePath, ec)) + " bytes, longer than the " +
+                              std::to_string(length) + " its header promises";
+    std::string keptAs = keepCopy(filePath);
+    if (keptAs.empty()) {
+        note(log, filePath + " is " + found + "; it could not be copied aside, so it is read as it is");
+        return;
+    }
+    fs::resize_file(filePath, length, ec);
+    if (!ec && !fsyncPath(filePath, false)) ec = std::make_error_code(std::errc::io_error);
+    note(log, filePath + " is " + found + "; kept a copy of it as " + keptAs +
+                  (ec ? " (the extra bytes could not be cut off: " + ec.message() + ")"
+                      : " and went on with its first " + std::to_string(length) + " bytes"));
 }
 
 void SqliteStore::open() {
@@ -749,7 +1134,10 @@ void SqliteStore::open() {
                       "); playing on without saving");
         return;
     }
+    removeLeftoverTemporaries(filePath);
+    removeLeftoverTemporaries(filePath + ".bak");
     if (!exists(filePath) && exists(filePath + ".bak") && continueFromBackupOfMissingSave()) return;
+    trimAppendedBytes();
     std::string why = cutToNothing(filePath);
     Outcome outcome = why.empty() ? tryOpen(why) : Outcome::CutShort;
     if (outcome == Outcome::Opened) return;
@@ -769,7 +1157,7 @@ void SqliteStore::open() {
         if (tryOpen(reopenWhy) == Outcome::Opened) {
             note(log, damageLine);
             note(log, std::string("continuing from the backup copy ") + filePath + ".bak");
-            backupCurrent = true;
+            backedUp = committedGeneration;
             return;
         }
         // The copy was checked before it was restored, so this is an I/O failure; the .bak stays.

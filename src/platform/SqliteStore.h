@@ -1,7 +1,10 @@
 #pragma once
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/DeviceLog.h"
@@ -13,10 +16,13 @@ struct sqlite3_stmt;
 namespace platform {
 
 // The durable save store: every read and write is answered from memory, and the changed keys are
-// written to an SQLite file (WAL, synchronous=FULL) in one transaction per commit. A damaged file is
-// moved aside to "<path>.damaged-<n>" and the store goes on from the last-good copy "<path>.bak"
-// (refreshed by checkpoint()), or else from the rows still readable in a file that was cut short, or
-// from empty. Nothing here throws or crashes on I/O trouble: it logs
+// written to an SQLite file (WAL, synchronous=FULL) in one transaction per commit, together with a
+// checksum of the whole table that is compared when the file is opened. A damaged file is
+// moved aside to "<path>.damaged-<n>" and the store goes on from the last-good copy "<path>.bak",
+// or else from the rows still readable in a file that was cut short, or from empty. The copy is
+// refreshed by a thread of its own soon after a commit (at most every kBackupInterval seconds, so
+// damage loses at most the last few seconds of play) and by checkpoint(); it is replaced atomically,
+// and only by a complete copy that checks out. Nothing here throws or crashes on I/O trouble: it logs
 // one line and keeps the values in memory.
 class SqliteStore : public SaveStore {
   public:
@@ -44,8 +50,22 @@ class SqliteStore : public SaveStore {
     bool pending() const { return wipePending || !dirty.empty(); }
     const std::string& path() const { return filePath; }
 
+    // Why the file at `path` is plainly no save of this game (another kind of file, another program's
+    // database), or empty when it may be one: missing, empty, a save, or a damaged one (which opening
+    // sets aside). Only reads the file; tools ask it before they let a store open a file they were given.
+    static std::string whyNotASave(const std::string& path);
+
     // Seconds an uncommitted change waits before afterFrame() commits it.
     static constexpr double kCommitDelay = 0.25;
+    // Seconds between two refreshes of the backup copy by afterFrame(); the first comes at once.
+    static constexpr double kBackupInterval = 3.0;
+
+    // Waits until a refresh of the backup copy under way has ended (close() does too).
+    void waitForBackup();
+
+    // Copies the save `from` to `to` as a backup is refreshed: atomically, under a temporary name of
+    // this copy's own, and only once the copy checks out. False, with why, leaves `to` as it was.
+    static bool copySave(const std::string& from, const std::string& to, std::string& why);
 
   private:
     // The in-memory values: an open-addressing index over a flat array of entries. Cheaper than a
@@ -81,8 +101,14 @@ class SqliteStore : public SaveStore {
     Outcome tryOpen(std::string& why);
     bool restoreBackup(std::string& why);
     bool continueFromBackupOfMissingSave();
+    void trimAppendedBytes();
     bool commitNow();
     void finalizeStatements();
+    // Asks the worker for a copy of what is committed now; refreshDue() says whether one is wanted.
+    void requestBackup(double nowSeconds);
+    void noteBackupOutcome();
+    void runWorker();
+    void stopWorker();
 
     std::string filePath;
     DeviceLog& log;
@@ -92,6 +118,11 @@ class SqliteStore : public SaveStore {
     sqlite3_stmt* rollbackStmt = nullptr;
     sqlite3_stmt* upsertStmt = nullptr;
     sqlite3_stmt* wipeStmt = nullptr;
+    sqlite3_stmt* sumStmt = nullptr;
+    sqlite3_stmt* checksumStmt = nullptr;
+
+    // Lines about the opened file (skipped rows), logged once open() has said which file that is.
+    std::vector<std::string> laterNotes;
 
     Table values;
     // Indices of the entries changed since the last successful commit.
@@ -102,8 +133,28 @@ class SqliteStore : public SaveStore {
     bool changeSeen = false;
     // A failing disk would otherwise log on every retry: one line per run of failures.
     bool failing = false;
-    // Whether <path>.bak already holds everything committed, so a checkpoint can skip the copy.
-    bool backupCurrent = false;
+    // Commits are numbered; the backup copy holds everything up to backedUp. Whether it holds the file
+    // as found is not known, so a file opened as it is counts as one commit ahead of it.
+    std::uint64_t committedGeneration = 1;
+    std::uint64_t backedUp = 0;
+    double lastBackupAt = 0.0;
+    bool backupEverRequested = false;
+    bool backupFailing = false;  // one line per run of failed refreshes
+
+    // The worker thread that refreshes the backup copy from a connection of its own. Everything in
+    // here but the thread is guarded by the mutex.
+    struct Worker {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::thread thread;
+        bool stop = false;
+        bool requested = false;    // a copy is wanted and not yet begun
+        bool busy = false;         // a copy is requested or under way
+        std::uint64_t wanted = 0;  // the generation the requested copy holds at least
+        std::uint64_t copied = 0;  // the newest generation known to be in the backup
+        std::string failure;       // why the last copy failed, for the frame thread to log
+    };
+    Worker worker;
 };
 
 }  // namespace platform

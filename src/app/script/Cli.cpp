@@ -10,6 +10,7 @@
 #include "app/script/Player.h"
 #include "app/script/SceneCheck.h"
 #include "app/script/Script.h"
+#include "platform/SqliteStore.h"
 
 namespace app::script {
 
@@ -73,6 +74,10 @@ int runCommandLine(int argc, char** argv) {
             return badUsage("unknown option " + arg);
         }
     }
+    if (!options.storePath.empty())
+        if (const std::string why = platform::SqliteStore::whyNotASave(options.storePath); !why.empty())
+            return badUsage("--store " + options.storePath + " is not a save of this game (" + why +
+                            "); it is left as it is");
     if (!check && files.empty() && contactSheet.empty())
         return badUsage("nothing to do: give a script, --check or --contact-sheet");
 

@@ -160,6 +160,9 @@ std::optional<std::string> Player::start() {
 }
 
 std::optional<std::string> Player::boot() {
+    // A script given as --store by mistake must not be set aside as a damaged save.
+    if (const std::string why = platform::SqliteStore::whyNotASave(storeFile); !why.empty())
+        return "the store " + storeFile + " is not a save of this game (" + why + "); it is left as it is";
     storePtr = std::make_unique<platform::SqliteStore>(storeFile, *logPtr);
     adsPtr = std::make_unique<platform::HouseAdNetwork>();
     adsPtr->setAutoPlay(true);

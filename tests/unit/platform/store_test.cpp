@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -345,11 +346,23 @@ TEST_F(SqliteStoreTest, AFolderThatCannotBeMadeLeavesAWorkingMemoryStore) {
 }
 
 TEST_F(SqliteStoreTest, CheckpointRefreshesASelfContainedBackup) {
+    // Copies left by games that were stopped go; one of a game still running stays.
+    fs::create_directories(fs::path(path).parent_path());
+    pid_t gone = ::fork();  // a process that has ended
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::vector<std::string> leftovers = {path + ".bak.tmp",
+                                                path + ".bak.tmp-" + std::to_string(gone) + "-3",
+                                                path + ".bak.tmp-" + std::to_string(gone) + "-3-journal",
+                                                path + ".tmp-" + std::to_string(gone) + "-1"};
+    const std::string running = path + ".bak.tmp-" + std::to_string(::getppid()) + "-1";
+    for (const std::string& file : leftovers) writeBytes(file, "left over from a crash");
+    writeBytes(running, "a copy under way");
     SqliteStore store(path, log);
-    writeBytes(path + ".bak.tmp", "left over from a crash");
+    for (const std::string& file : leftovers) EXPECT_FALSE(fs::exists(file)) << file;
+    EXPECT_TRUE(fs::exists(running));
     store.set("room", 1);
     store.checkpoint();  // commits first, so the pending value is in the copy
-    EXPECT_FALSE(fs::exists(path + ".bak.tmp"));
 
     // The copy must stand alone: read it moved to another folder, without any -wal beside it.
     TempDir elsewhere;
@@ -365,6 +378,86 @@ TEST_F(SqliteStoreTest, CheckpointRefreshesASelfContainedBackup) {
     store.checkpoint();
     EXPECT_EQ(readBackup()["room"], 2);
     EXPECT_TRUE(log.lines().empty());
+}
+
+// Two games refreshing one backup at the same moment, a hundred times over: each copy is whole and
+// checked before it replaces the backup, so the backup is always a save that opens with every row.
+TEST_F(SqliteStoreTest, BackupsRefreshedAtOnceByTwoProcessesStayWhole) {
+    {
+        SqliteStore store(path, log);
+        for (int i = 0; i < 300; ++i) store.set("room." + std::to_string(i), i);
+    }
+    const std::string backup = path + ".bak";
+    auto refreshes = [&] {
+        return inChild([&] {
+            for (int round = 0; round < 100; ++round) {
+                std::string why;
+                if (!SqliteStore::copySave(path, backup, why)) return 1;
+                Raw copy(backup);
+                if (copy.scalar("SELECT count(*) FROM entries") != 300) return 2;
+            }
+            return 0;
+        });
+    };
+    pid_t first = ::fork();
+    if (first == 0) ::_exit(WEXITSTATUS(refreshes()) == 0 ? 0 : 1);
+    int second = refreshes();
+    int firstStatus = 0;
+    ::waitpid(first, &firstStatus, 0);
+    EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0) << firstStatus;
+    EXPECT_TRUE(WIFEXITED(second) && WEXITSTATUS(second) == 0) << second;
+    EXPECT_EQ(Raw(backup).scalar("SELECT count(*) FROM entries"), 300);
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+
+    // A copy that does not check out never replaces the backup.
+    const std::string before = readBytes(backup);
+    ASSERT_TRUE(Raw(path).exec("UPDATE entries SET value = -1 WHERE key = 'room.7'"));  // off its checksum
+    std::string why;
+    EXPECT_FALSE(SqliteStore::copySave(path, backup, why));
+    EXPECT_NE(why.find("does not check out"), std::string::npos) << why;
+    EXPECT_TRUE(readBytes(backup) == before) << "the backup was replaced";
+}
+
+// Soon after each commit, and at most every few seconds, the backup is refreshed without a checkpoint.
+TEST_F(SqliteStoreTest, TheBackupFollowsEachCommitAtMostEveryFewSeconds) {
+    SqliteStore store(path, log);
+    const std::string backup = path + ".bak";
+    auto backedUp = [&] {
+        store.waitForBackup();
+        if (!fs::exists(backup)) return std::int64_t{-1};
+        return Raw(backup).scalar("SELECT value FROM entries WHERE key = 'step'");
+    };
+    auto copyOf = [&] {
+        store.waitForBackup();
+        struct stat info {};
+        ::stat(backup.c_str(), &info);
+        return info.st_ino;  // each refresh renames a new file into place
+    };
+    store.afterFrame(5.0);  // the save as found is copied at once: no one knows what the backup holds
+    EXPECT_EQ(backedUp(), -1);
+    store.set("step", 1);
+    store.afterFrame(10.0);
+    store.afterFrame(10.3);  // committed, and refreshed at once, the last refresh being long ago
+    EXPECT_EQ(backedUp(), 1);
+    const auto first = copyOf();
+
+    store.set("step", 2);
+    store.afterFrame(11.0);
+    store.afterFrame(11.3);
+    store.afterFrame(13.2);
+    EXPECT_EQ(backedUp(), 1) << "refreshed within " << SqliteStore::kBackupInterval << " s of the last";
+    EXPECT_EQ(copyOf(), first);
+    store.afterFrame(13.31);
+    EXPECT_EQ(backedUp(), 2);
+    const auto second = copyOf();
+    EXPECT_NE(second, first);
+
+    // Nothing committed since: no copy, however long the game runs.
+    store.afterFrame(20.0);
+    store.afterFrame(40.0);
+    EXPECT_EQ(copyOf(), second);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
 // Stopped after a damaged save was moved aside and before its backup took its place: the save is
@@ -405,6 +498,90 @@ TEST_F(SqliteStoreTest, AMissingSaveContinuesFromItsBackup) {
         << otherLog.lines()[0];
 }
 
+// A killed game leaves its last commits in the -wal; cut the file beside it to nothing and SQLite would
+// take it as a new save and delete the log.
+TEST_F(SqliteStoreTest, ASaveCutToNothingBesideItsLogIsSetAsideWithIt) {
+    for (std::size_t length : {0u, 1u}) {
+        for (bool withBackup : {true, false}) {
+            SCOPED_TRACE("cut to " + std::to_string(length) + (withBackup ? ", a backup" : ", no backup"));
+            std::error_code ec;
+            fs::remove_all(fs::path(path).parent_path(), ec);
+            int status = inChild([&] {
+                MemoryLog childLog;
+                SqliteStore store(path, childLog);
+                store.set("room", 1);
+                store.checkpoint();
+                store.set("room", 2);
+                store.commit();
+                ::raise(SIGKILL);
+                return 0;
+            });
+            ASSERT_TRUE(WIFSIGNALED(status));
+            ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+            if (!withBackup) fs::remove(path + ".bak");
+            const std::string wal = readBytes(path + "-wal");
+            fs::resize_file(path, length);
+            log.clear();
+
+            SqliteStore store(path, log);
+            EXPECT_TRUE(store.durable());
+            EXPECT_EQ(store.get("room", 0), withBackup ? 1 : 0);
+            EXPECT_EQ(fs::file_size(path + ".damaged-1"), length);
+            EXPECT_EQ(readBytes(path + ".damaged-1-wal"), wal) << "the log was not kept with its file";
+            const std::string why = "save store: cannot use " + path +
+                                    " (cut short: " + std::to_string(length) +
+                                    " bytes, though its write-ahead log of " + std::to_string(wal.size()) +
+                                    " bytes lies beside it); moved it aside to " + path + ".damaged-1";
+            if (withBackup)
+                EXPECT_EQ(log.lines(),
+                          (std::vector<std::string>{
+                              why, "save store: continuing from the backup copy " + path + ".bak"}));
+            else
+                EXPECT_EQ(log.lines(),
+                          (std::vector<std::string>{
+                              why + "; there is no backup copy, so the game starts with an empty save"}));
+        }
+    }
+}
+
+// Bytes after the pages the header counts leave the save in front of them whole.
+TEST_F(SqliteStoreTest, AFileLongerThanItsHeaderSaysIsReadAndACopyKept) {
+    for (std::size_t extra : {100u, 4096u, 5000u}) {
+        SCOPED_TRACE(std::to_string(extra) + " bytes appended");
+        std::error_code ec;
+        fs::remove_all(fs::path(path).parent_path(), ec);
+        {
+            SqliteStore store(path, log);
+            store.set("room", 1);
+            store.checkpoint();
+            store.set("room", 2);  // newer than the backup: it must not be rolled back to 1
+        }
+        const std::string intact = readBytes(path);
+        std::string appended = intact;
+        for (std::size_t i = 0; i < extra; ++i) appended += static_cast<char>('a' + i % 26);
+        writeBytes(path, appended);
+        log.clear();
+        {
+            SqliteStore store(path, log);
+            EXPECT_EQ(store.get("room", 0), 2);
+            EXPECT_EQ(readBytes(path + ".damaged-1"), appended) << "the original was not kept as found";
+            EXPECT_EQ(
+                log.lines(),
+                (std::vector<std::string>{"save store: " + path + " is " + std::to_string(appended.size()) +
+                                          " bytes, longer than the " + std::to_string(intact.size()) +
+                                          " its header promises; kept a copy of it as " + path +
+                                          ".damaged-1 and went on with its first " +
+                                          std::to_string(intact.size()) + " bytes"}));
+            store.set("room", 3);
+        }
+        log.clear();
+        SqliteStore again(path, log);
+        EXPECT_EQ(again.get("room", 0), 3);
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+        EXPECT_FALSE(fs::exists(path + ".damaged-2"));
+    }
+}
+
 TEST_F(SqliteStoreTest, AnEmptyFileIsANewStore) {
     fs::create_directories(fs::path(path).parent_path());
     writeBytes(path, "");
@@ -419,32 +596,57 @@ TEST_F(SqliteStoreTest, AnEmptyFileIsANewStore) {
     EXPECT_FALSE(fs::exists(path + ".damaged-1"));
 }
 
-TEST_F(SqliteStoreTest, UnusableRowsAreSkippedAndTheRestLoad) {
-    {
-        SqliteStore store(path, log);
-        store.set("good", 7);
-    }
+// A save from before the checksum, with rows no version of the game writes: the usable rows load, the
+// others are skipped and stay, and the file is brought up to a checksum that covers them all.
+TEST_F(SqliteStoreTest, AnOldSaveLoadsItsUsableRowsAndGetsAChecksum) {
+    fs::create_directories(fs::path(path).parent_path());
     {
         Raw raw(path);
-        ASSERT_TRUE(
-            raw.exec("INSERT INTO entries VALUES ('too.big', 2147483648), ('too.small', -2147483649),"
-                     " ('edge.max', 2147483647), ('edge.min', -2147483648), ('fraction', 2.5),"
-                     " ('word', 'abc'), (x'00ff', 3), ('also.good', 8)"));
+        ASSERT_TRUE(raw.exec(
+            "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+            "PRAGMA user_version = 1;"
+            "INSERT INTO entries VALUES ('good', 7), ('too.big', 2147483648), ('too.small', -2147483649),"
+            " ('edge.max', 2147483647), ('edge.min', -2147483648), ('fraction', 2.5),"
+            " ('word', 'abc'), (x'00ff', 3), ('also.good', 8)"));
     }
-    SqliteStore store(path, log);
-    EXPECT_EQ(store.get("good", 0), 7);
-    EXPECT_EQ(store.get("also.good", 0), 8);
-    EXPECT_EQ(store.get("edge.max", 0), INT32_MAX);
-    EXPECT_EQ(store.get("edge.min", 0), INT32_MIN);
-    for (const char* skipped : {"too.big", "too.small", "fraction", "word"})
-        EXPECT_EQ(store.get(skipped, -1), -1);
-    EXPECT_EQ(log.lines().size(), 5u);  // one line per skipped row
-    for (const auto& line : log.lines()) EXPECT_NE(line.find("skipped"), std::string::npos) << line;
+    {
+        SqliteStore store(path, log);
+        EXPECT_EQ(store.get("good", 0), 7);
+        EXPECT_EQ(store.get("also.good", 0), 8);
+        EXPECT_EQ(store.get("edge.max", 0), INT32_MAX);
+        EXPECT_EQ(store.get("edge.min", 0), INT32_MIN);
+        for (const char* skipped : {"too.big", "too.small", "fraction", "word"})
+            EXPECT_EQ(store.get(skipped, -1), -1);
+        EXPECT_EQ(log.lines().size(), 5u);  // one line per skipped row
+        for (const auto& line : log.lines()) EXPECT_NE(line.find("skipped"), std::string::npos) << line;
+        EXPECT_EQ(Raw(path).scalar("PRAGMA user_version"), 2);
+        EXPECT_EQ(Raw(path).scalar("SELECT count(*) FROM checksum"), 1);
 
-    // Skipped rows stay in the file; saving other keys does not drop them.
-    store.set("good", 9);
-    store.commit();
-    EXPECT_EQ(Raw(path).scalar("SELECT count(*) FROM entries"), 9);
+        // Skipped rows stay in the file; saving other keys does not drop them.
+        store.set("good", 9);
+        store.commit();
+        EXPECT_EQ(Raw(path).scalar("SELECT count(*) FROM entries"), 9);
+    }
+    log.clear();
+    {
+        SqliteStore store(path, log);
+        EXPECT_EQ(store.get("good", 0), 9);
+        EXPECT_EQ(log.lines().size(), 5u) << "the checksum must cover the skipped rows as well";
+        for (const auto& line : log.lines()) EXPECT_NE(line.find("skipped"), std::string::npos) << line;
+        store.checkpoint();
+    }
+
+    // A row changed behind the store's back no longer matches: the file is set aside, the backup used.
+    ASSERT_TRUE(Raw(path).exec("UPDATE entries SET value = 0 WHERE key = 'good'"));
+    log.clear();
+    SqliteStore store(path, log);
+    EXPECT_EQ(store.get("good", 0), 9);
+    ASSERT_EQ(log.lines().size(), 7u);  // and the backup's five skipped rows
+    EXPECT_EQ(log.lines()[0], "save store: cannot use " + path +
+                                  " (its rows do not match their checksum); moved it aside to " + path +
+                                  ".damaged-1");
+    EXPECT_EQ(log.lines()[1], "save store: continuing from the backup copy " + path + ".bak");
+    EXPECT_EQ(Raw(path + ".damaged-1").scalar("SELECT value FROM entries WHERE key = 'good'"), 0);
 }
 
 // --- damaged files ------------------------------------------------------------------------------
@@ -501,7 +703,10 @@ const Damage kDamages[] = {
          fs::remove(p);
          Raw(p).exec("CREATE TABLE entries(k, v); PRAGMA user_version = 1");
      }},
-    {"FutureSchemaVersion", [](const std::string& p) { Raw(p).exec("PRAGMA user_version = 2"); }},
+    {"FutureSchemaVersion", [](const std::string& p) { Raw(p).exec("PRAGMA user_version = 1000"); }},
+    {"ChecksumRowGone", [](const std::string& p) { Raw(p).exec("DELETE FROM checksum"); }},
+    {"RowChangedBehindTheStore",
+     [](const std::string& p) { Raw(p).exec("UPDATE entries SET value = 5 WHERE key = 'room.5.solved'"); }},
     // A trigger beside our table would run on every commit (and could drop every save).
     {"OurTableWithATrigger",
      [](const std::string& p) {
@@ -832,6 +1037,64 @@ TEST(SqliteStoreCutAtEveryLength, KeepsTheDamagedFileAndEverythingStillReadable)
         std::printf("%s: %zu bytes, %zu keys; readable after a cut to 0, 1, ... whole pages:%s\n", cuts.name,
                     cuts.file.size(), cuts.last.size(), counts.c_str());
     }
+}
+
+// --- a real save with one byte changed ----------------------------------------------------------
+
+// Any one byte of a save changed, with its backup beside it: the store either opens it without a word
+// and every value is what was saved, or sets it aside and continues from the backup. Never a save that
+// opens quietly with other values. Every byte of the header and every seventh byte after it are tried
+// (ESCAPE_STORE_EVERY_BYTE=1: all of them), each with one bit flipped.
+TEST(SqliteStoreChangedByte, IsEitherHarmlessOrFound) {
+    const Cuts save = makeSave("the game's save", theGameSave());
+    TempDir dir(fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp");
+    const std::string path = dir.path + "/progress.db";
+    const bool everyByte = std::getenv("ESCAPE_STORE_EVERY_BYTE") != nullptr;
+    int harmless = 0, found = 0;
+    std::vector<std::string> faults;
+    for (std::size_t at = 0; at < save.file.size() && faults.size() < 10; ++at) {
+        if (!everyByte && at >= 100 && at % 7 != 0) continue;
+        for (const auto& entry : fs::directory_iterator(dir.path)) fs::remove(entry.path());
+        std::string changed = save.file;
+        changed[at] = static_cast<char>(changed[at] ^ (1 << (at % 8)));
+        writeBytes(path, changed);
+        writeBytes(path + ".bak", save.backup);
+        MemoryLog log;
+        std::optional<SqliteStore> store;
+        store.emplace(path, log);
+        const bool setAside = fs::exists(path + ".damaged-1");
+        const Save& expected = setAside ? save.backedUp : save.last;
+        std::string fault;
+        if (!store->durable())
+            fault = "the store opened no file";
+        else if (!setAside && !log.lines().empty())
+            fault = "opened with a word but kept: " + log.lines().front();
+        else if (setAside && (log.lines().size() < 2 ||
+                              log.lines()[1].find("continuing from the backup") == std::string::npos))
+            fault = "set aside without the backup: " + log.lines().front();
+        for (auto it = save.last.begin(); fault.empty() && it != save.last.end(); ++it) {
+            auto want = expected.find(it->first);
+            std::int32_t got = store->get(it->first, INT32_MIN);
+            if (got != (want == expected.end() ? INT32_MIN : want->second))
+                fault = std::string(setAside ? "from the backup, " : "opened without a word, ") + it->first +
+                        " = " + std::to_string(got);
+        }
+        if (fault.empty()) {
+            store->set("after", 1);
+            store->commit();
+            if (store->pending()) fault = "it does not save any more";
+        }
+        if (!fault.empty())
+            faults.push_back("byte " + std::to_string(at) + ": " + fault);
+        else
+            ++(setAside ? found : harmless);
+    }
+    std::string report;
+    for (const auto& fault : faults) report += fault + "\n";
+    EXPECT_TRUE(faults.empty()) << report;
+    EXPECT_GT(found, 0);
+    std::printf("%zu bytes: %d changes harmless, %d found and the backup used\n", save.file.size(), harmless,
+                found);
 }
 
 }  // namespace

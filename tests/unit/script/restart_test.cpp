@@ -1,7 +1,13 @@
 // The scripted player's game lifetime: restart as a killed process, fresh starts on the same store,
 // the temporary store, the ad network's mode, and screenshots.
+#include <sqlite3.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "PlayerFixture.h"
 #include "platform/SceneLoader.h"
@@ -10,6 +16,11 @@ namespace scripttest {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 TEST_F(ScriptPlayer, RestartKeepsWhatWasCommittedAndLosesTheLastQuarterSecond) {
     open(content.path + "/store.db");
@@ -92,6 +103,63 @@ TEST_F(ScriptPlayer, TheTemporaryStoreIsFreshAndGoesWithThePlayer) {
     ASSERT_FALSE(p.start());
     EXPECT_NE(p.storePath(), path);
     EXPECT_EQ(p.store().get("probe.saved", 0), 0);
+}
+
+// A script or any other file given as the store by mistake is refused and left as it is; a file that
+// may be a save (new, empty, or a damaged one, which the store sets aside) is taken.
+TEST_F(ScriptPlayer, AStoreThatIsNoSaveIsRefusedAndLeftAlone) {
+    const std::string store = content.path + "/given.db";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        bool refused;
+    };
+    const auto bytes = [&](const std::string& text) {
+        return [&, text] { content.write("given.db", text); };
+    };
+    const std::vector<Case> cases = {
+        {"a script", bytes("scene TitleScene\npress PushNewGame\n"), true},
+        {"binary bytes",
+         bytes(std::string("\x7f"
+                           "ELF\x02\x01\x01\0\0\0",
+                           10) +
+               std::string(200, '\x90')),
+         true},
+        {"a folder", [&] { fs::create_directory(store); }, true},
+        {"another program's database",
+         [&] {
+             sqlite3* db = nullptr;
+             sqlite3_open(store.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE notes(body TEXT)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         },
+         true},
+        {"an empty file", bytes(""), false},
+        {"a save cut inside its header", bytes(std::string("SQLite format 3\0", 16) + "\x10\0"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(content.path))
+            if (entry.path().filename().string().rfind("given.db", 0) == 0) fs::remove_all(entry.path(), ec);
+        c.make();
+        const std::string before = fs::is_regular_file(store) ? readFile(store) : "";
+        app::script::Player p(options(store));
+        const auto why = p.start();
+        if (c.refused) {
+            ASSERT_TRUE(why);
+            EXPECT_NE(why->find("is not a save of this game"), std::string::npos) << *why;
+            EXPECT_FALSE(p.running());
+            if (fs::is_regular_file(store)) {
+                EXPECT_EQ(readFile(store), before);
+            }
+            EXPECT_FALSE(fs::exists(store + ".damaged-1"));
+            EXPECT_FALSE(fs::exists(store + "-wal"));
+        } else {
+            EXPECT_FALSE(why) << *why;
+            p.quit();
+        }
+    }
 }
 
 TEST_F(ScriptPlayer, AdModeHoldsUntilTheNextFreshStart) {
