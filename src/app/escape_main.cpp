@@ -31,7 +31,13 @@ void usage(std::FILE* to) {
                  "Environment: ESCAPE_CONTENT_DIR, ESCAPE_ASSET_DIR override the built-in folders.\n");
 }
 
-// The durable store in the per-user data folder; a volatile one when there is no such folder.
+// Shown when the save belongs to a game already running: this window leaves it alone and closes.
+constexpr const char* kAlreadyRunningTitle = "脱出ゲーム お正月屋敷";
+constexpr const char* kAlreadyRunningText =
+    "ゲームはすでに起動しています。\n開いているウィンドウで続けてください。";
+
+// The durable store in the per-user data folder; a volatile one when there is no such folder. Null
+// when another running game owns the save.
 std::unique_ptr<platform::SaveStore> openStore(platform::DeviceLog& log) {
     char* pref = SDL_GetPrefPath("studio", "escape");
     if (!pref) {
@@ -41,7 +47,9 @@ std::unique_ptr<platform::SaveStore> openStore(platform::DeviceLog& log) {
     const std::string path = std::string(pref) + "store.db";
     SDL_free(pref);
 #ifdef ESCAPE_HAVE_SQLITE_STORE
-    return std::make_unique<platform::SqliteStore>(path, log);
+    auto store = std::make_unique<platform::SqliteStore>(path, log);
+    if (store->inUseElsewhere()) return nullptr;
+    return store;
 #else
     log.write("this build keeps no saved games (" + path + " unused)");
     return std::make_unique<platform::MemoryStore>();
@@ -85,6 +93,13 @@ int main(int argc, char** argv) {
 
     platform::sdl::SdlLog log;
     const std::unique_ptr<platform::SaveStore> store = openStore(log);
+    if (!store) {
+        // Two windows on one save would overwrite each other's progress.
+        std::fprintf(stderr, "escape: the game is already running on this save; this one leaves it alone\n");
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, kAlreadyRunningTitle, kAlreadyRunningText,
+                                 nullptr);
+        return 1;
+    }
     platform::sdl::MixerAudio audio(paths.assetDir, log);
     platform::HouseAdNetwork ads;
     platform::sdl::SdlUrlOpener urls(app::allowedUrls(), log);

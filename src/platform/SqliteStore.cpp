@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -722,6 +723,7 @@ SqliteStore::SqliteStore(std::string path, DeviceLog& log) : filePath(std::move(
 
 SqliteStore::~SqliteStore() {
     close();
+    releaseLock();
 }
 
 SqliteStore::Table::Entry* SqliteStore::Table::find(std::string_view key, std::size_t hash) {
@@ -915,19 +917,23 @@ void SqliteStore::abandon() {
     dirty.clear();
     wipePending = false;
     changeSeen = false;
-    if (!db) return;
-    finalizeStatements();
-    sqlite3_close_v2(db);
-    db = nullptr;
+    if (db) {
+        finalizeStatements();
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+    releaseLock();
 }
 
 void SqliteStore::close() {
     stopWorker();
-    if (!db) return;
-    commitNow();
-    finalizeStatements();
-    sqlite3_close_v2(db);
-    db = nullptr;
+    if (db) {
+        commitNow();
+        finalizeStatements();
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+    releaseLock();
 }
 
 bool SqliteStore::commitNow() {
@@ -1126,12 +1132,39 @@ void SqliteStore::trimAppendedBytes() {
                       : " and went on with its first " + std::to_string(length) + " bytes"));
 }
 
+// One game at a time owns a save: an advisory lock on "<path>.lock", which the system drops when the
+// process ends however it ends, so a killed game never keeps the next one out. In a folder where that
+// file cannot be made the save itself is locked. When neither can be opened there is nothing another
+// game could spoil either, and the store goes on.
+bool SqliteStore::takeLock() {
+    int fd = ::open((filePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) fd = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        bool held = errno == EWOULDBLOCK;
+        ::close(fd);
+        usedElsewhere = held;
+        return !held;
+    }
+    lockFd = fd;
+    return true;
+}
+
+void SqliteStore::releaseLock() {
+    if (lockFd >= 0) ::close(lockFd);
+    lockFd = -1;
+}
+
 void SqliteStore::open() {
     std::error_code ec;
     fs::create_directories(parentOf(filePath), ec);
     if (ec) {
         note(log, std::string("cannot create the folder of ") + filePath + " (" + ec.message() +
                       "); playing on without saving");
+        return;
+    }
+    if (!takeLock()) {
+        note(log, filePath + " is in use by another game that is running; this one leaves it alone");
         return;
     }
     removeLeftoverTemporaries(filePath);

@@ -22,8 +22,8 @@ namespace platform {
 // or else from the rows still readable in a file that was cut short, or from empty. The copy is
 // refreshed by a thread of its own soon after a commit (at most every kBackupInterval seconds, so
 // damage loses at most the last few seconds of play) and by checkpoint(); it is replaced atomically,
-// and only by a complete copy that checks out. Nothing here throws or crashes on I/O trouble: it logs
-// one line and keeps the values in memory.
+// and only by a complete copy that checks out. One process at a time owns a save (inUseElsewhere()). Nothing
+// here throws or crashes on I/O trouble: it logs one line and keeps the values in memory.
 class SqliteStore : public SaveStore {
   public:
     SqliteStore(std::string path, DeviceLog& log);
@@ -49,6 +49,9 @@ class SqliteStore : public SaveStore {
     // True when changes are waiting for a commit (or a failed commit is waiting for a retry).
     bool pending() const { return wipePending || !dirty.empty(); }
     const std::string& path() const { return filePath; }
+    // True when another running game (or scripted player) owns the save: this store then opened
+    // nothing, touched nothing, and only keeps values in memory. A game that finds this says so and ends.
+    bool inUseElsewhere() const { return usedElsewhere; }
 
     // Why the file at `path` is plainly no save of this game (another kind of file, another program's
     // database), or empty when it may be one: missing, empty, a save, or a damaged one (which opening
@@ -102,6 +105,8 @@ class SqliteStore : public SaveStore {
     bool restoreBackup(std::string& why);
     bool continueFromBackupOfMissingSave();
     void trimAppendedBytes();
+    bool takeLock();
+    void releaseLock();
     bool commitNow();
     void finalizeStatements();
     // Asks the worker for a copy of what is committed now; refreshDue() says whether one is wanted.
@@ -120,6 +125,9 @@ class SqliteStore : public SaveStore {
     sqlite3_stmt* wipeStmt = nullptr;
     sqlite3_stmt* sumStmt = nullptr;
     sqlite3_stmt* checksumStmt = nullptr;
+
+    int lockFd = -1;  // holds the lock on the save while open
+    bool usedElsewhere = false;
 
     // Lines about the opened file (skipped rows), logged once open() has said which file that is.
     std::vector<std::string> laterNotes;

@@ -164,6 +164,10 @@ std::optional<std::string> Player::boot() {
     if (const std::string why = platform::SqliteStore::whyNotASave(storeFile); !why.empty())
         return "the store " + storeFile + " is not a save of this game (" + why + "); it is left as it is";
     storePtr = std::make_unique<platform::SqliteStore>(storeFile, *logPtr);
+    if (storePtr->inUseElsewhere()) {
+        teardown();
+        return "the store " + storeFile + " is in use by a game that is running; it is left as it is";
+    }
     adsPtr = std::make_unique<platform::HouseAdNetwork>();
     adsPtr->setAutoPlay(true);
     adsPtr->setMode(adMode);

@@ -380,6 +380,72 @@ TEST_F(SqliteStoreTest, CheckpointRefreshesASelfContainedBackup) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+// One game at a time owns a save. A second one finds it in use, opens nothing and changes no byte of
+// it; the lock goes with the game that held it, even when that game is killed.
+TEST_F(SqliteStoreTest, ASecondGameOnTheSameSaveLeavesItAlone) {
+    auto filesBeside = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
+            files[entry.path().filename().string()] = readBytes(entry.path().string());
+        return files;
+    };
+    {
+        SqliteStore first(path, log);
+        first.set("room", 1);
+        first.commit();
+        EXPECT_FALSE(first.inUseElsewhere());
+        const auto before = filesBeside();
+        MemoryLog secondLog;
+        {
+            SqliteStore second(path, secondLog);
+            EXPECT_TRUE(second.inUseElsewhere());
+            EXPECT_FALSE(second.durable());
+            EXPECT_EQ(second.get("room", 0), 0);
+            second.set("room", 2);
+            second.deleteAll();
+            second.afterFrame(0);
+            second.afterFrame(5);
+            second.checkpoint();
+        }
+        EXPECT_TRUE(filesBeside() == before) << "the second game touched the save";
+        EXPECT_EQ(secondLog.lines(), (std::vector<std::string>{"save store: " + path +
+                                                               " is in use by another game that is running;"
+                                                               " this one leaves it alone"}));
+        EXPECT_EQ(first.get("room", 0), 1);
+    }
+    {
+        SqliteStore next(path, log);  // the first game has ended
+        EXPECT_FALSE(next.inUseElsewhere());
+        EXPECT_EQ(next.get("room", 0), 1);
+    }
+
+    // A game killed while it holds the save does not keep the next one out.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t holder = ::fork();
+    if (holder == 0) {
+        MemoryLog childLog;
+        SqliteStore store(path, childLog);
+        char held = store.inUseElsewhere() ? 'n' : 'y';
+        if (::write(fds[1], &held, 1) != 1) ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    char held = 0;
+    ASSERT_EQ(::read(fds[0], &held, 1), 1);
+    EXPECT_EQ(held, 'y');
+    EXPECT_TRUE(SqliteStore(path, log).inUseElsewhere());
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    log.clear();
+    SqliteStore after(path, log);
+    EXPECT_FALSE(after.inUseElsewhere());
+    EXPECT_EQ(after.get("room", 0), 1);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
 // Two games refreshing one backup at the same moment, a hundred times over: each copy is whole and
 // checked before it replaces the backup, so the backup is always a save that opens with every row.
 TEST_F(SqliteStoreTest, BackupsRefreshedAtOnceByTwoProcessesStayWhole) {

@@ -162,6 +162,29 @@ TEST_F(ScriptPlayer, AStoreThatIsNoSaveIsRefusedAndLeftAlone) {
     }
 }
 
+// A store that a running game (or another scripted player) owns is refused, and left as it is.
+TEST_F(ScriptPlayer, AStoreInUseIsRefused) {
+    const std::string store = content.path + "/store.db";
+    app::script::Player running(options(store));
+    ASSERT_FALSE(running.start());
+    running.store().set("kept", 1);
+    running.store().commit();
+    const std::string before = readFile(store);
+
+    app::script::Player second(options(store));
+    const auto why = second.start();
+    ASSERT_TRUE(why);
+    EXPECT_NE(why->find("is in use by a game that is running"), std::string::npos) << *why;
+    EXPECT_FALSE(second.running());
+    EXPECT_TRUE(readFile(store) == before);
+    EXPECT_EQ(running.store().get("kept", 0), 1);
+
+    running.quit();
+    app::script::Player after(options(store));
+    EXPECT_FALSE(after.start());
+    EXPECT_EQ(after.store().get("kept", 0), 1);
+}
+
 TEST_F(ScriptPlayer, AdModeHoldsUntilTheNextFreshStart) {
     open();
     lines({"ads nofill"});
