@@ -1,6 +1,7 @@
 #include "platform/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include "platform/Ads.h"
@@ -90,6 +91,8 @@ void Runtime::unloadCurrent() {
 void Runtime::install(std::unique_ptr<Scene> next) {
     unloadCurrent();
     scene = std::move(next);
+    static std::atomic<std::uint64_t> loadsOfTheProcess{0};
+    serial = ++loadsOfTheProcess;
     frameClock = FrameClock{};
     frameClock.frame = -1;  // the next runFrame is frame 0
     for (auto& o : scene->objects) o->setListener(this);

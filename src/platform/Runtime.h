@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -62,6 +63,10 @@ public:
     const std::string& sceneName() const;
     const std::vector<std::string>& errors() const { return loadErrors; }
     bool hasScene() const { return scene != nullptr; }
+    // A number no other scene load of this process has had, in this runtime or any other: what a
+    // tool may key a cache of the scene on (objects of a new load can reuse the old addresses, and
+    // the frame count starts again at each load).
+    std::uint64_t sceneSerial() const { return serial; }
 
     // Frames. With a fixed step, T_k = k * step exactly; otherwise dt is capped at 1/3 s.
     void setFixedStep(double step) { fixedStep = step; }
@@ -150,6 +155,7 @@ private:
     double fixedStep = 0;
     Tweens tweenSet{frameClock};
     std::unique_ptr<Scene> scene;
+    std::uint64_t serial = 0;
     Scene kept;  // objects that outlive scene loads
     std::vector<std::string> loadErrors;
     std::string pendingScene;

@@ -56,7 +56,8 @@ bool GameNavigation::settled(const platform::Runtime& runtime) const {
     const game::MoveManager* move = moveManager(runtime);
     if (!move) return true;
     const std::int64_t frame = runtime.clock().frame;
-    if (move != watch.move || move->wallNo != watch.view) watch = {move, move->wallNo, frame};
+    if (runtime.sceneSerial() != watch.scene || move->wallNo != watch.view)
+        watch = {runtime.sceneSerial(), move->wallNo, frame};
     // The back, left and right buttons move with the view in MoveManager's next update.
     if (frame <= watch.since) return false;
     return !game::moveUnderWay(*move);
@@ -64,9 +65,8 @@ bool GameNavigation::settled(const platform::Runtime& runtime) const {
 
 const GameNavigation::Index& GameNavigation::index(const platform::Runtime& runtime,
                                                    const game::MoveManager& move) const {
-    if (cache.runtime == &runtime && cache.move == &move && cache.frame == runtime.clock().frame)
-        return cache;
-    cache = Index{&runtime, &move, runtime.clock().frame, {}};
+    if (cache.scene == runtime.sceneSerial() && cache.frame == runtime.clock().frame) return cache;
+    cache = Index{runtime.sceneSerial(), runtime.clock().frame, {}};
     runtime.forEachObject([&](platform::SceneObject& o) {
         if (!o.button || !o.button->interactable || !shownOnItsView(o)) return;
         for (const platform::Binding& b : o.button->onClick) {

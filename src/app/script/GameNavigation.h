@@ -44,10 +44,11 @@ class GameNavigation : public NavigationProvider {
 
   private:
     // The navigation operations bound to the buttons of each view ("" for the furniture), gathered
-    // in one pass over the scene and kept for the frame: a walk asks for many views at once.
+    // in one pass over the scene and kept for the frame: a walk asks for many views at once. Kept by
+    // the scene load's serial, never by addresses: a new run's objects can land where the old ones
+    // were, at the same frame number.
     struct Index {
-        const platform::Runtime* runtime = nullptr;
-        const game::MoveManager* move = nullptr;
+        std::uint64_t scene = 0;
         std::int64_t frame = -1;
         std::map<std::string, std::vector<std::string>, std::less<>> operations;
     };
@@ -58,7 +59,7 @@ class GameNavigation : public NavigationProvider {
     mutable Index cache;
     // The view settled() last saw, and the frame it first saw it in.
     struct Watch {
-        const game::MoveManager* move = nullptr;
+        std::uint64_t scene = 0;
         std::string view;
         std::int64_t since = 0;
     };

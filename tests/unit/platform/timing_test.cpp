@@ -1,6 +1,7 @@
 // The engine's timing rules, checked to the frame at 60 Hz: delayed calls, start-ups, tweens,
 // sequences and routines.
 #include <cmath>
+#include <set>
 
 #include "RuntimeFixture.h"
 
@@ -488,6 +489,26 @@ TEST(SceneLoad, DropsTimersOfTheOldSceneAndKeepsKeptObjects) {
     EXPECT_EQ(w.runtime->find("A"), nullptr);
     EXPECT_EQ(bannerUpdates, 2);
     EXPECT_EQ(std::count(w.journal.begin(), w.journal.end(), "Banner.start@0"), 1);  // started once only
+}
+
+// What tools key their caches of a scene on: a load of the same scene again, and a load in another
+// runtime, never repeat a serial (the objects of a new load may well sit at the old addresses, and
+// the frame count starts again); a load that is refused keeps the running scene's.
+TEST(SceneLoad, EveryLoadHasASerialNoOtherLoadHad) {
+    const std::string scene = R"({"scene": "Test", "objects": [{"name": "A", "behaviours": [{"class": "Probe"}]}]})";
+    std::set<std::uint64_t> seen;
+    for (int run = 0; run < 2; ++run) {
+        World w;
+        w.scenes["Broken"] = R"({"scene": "Broken", "objects": [{"name": "A", "behaviours": [{"class": "Nope"}]}]})";
+        for (int load = 0; load < 3; ++load) {
+            w.load(scene);
+            EXPECT_TRUE(seen.insert(w.runtime->sceneSerial()).second) << "run " << run << ", load " << load;
+            w.frame();
+        }
+        const std::uint64_t running = w.runtime->sceneSerial();
+        EXPECT_FALSE(w.runtime->loadScene("Broken"));
+        EXPECT_EQ(w.runtime->sceneSerial(), running);
+    }
 }
 
 }  // namespace
