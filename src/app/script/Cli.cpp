@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/script/ContactSheet.h"
+#include "app/script/GameChecks.h"
 #include "app/script/GameNavigation.h"
 #include "app/script/Player.h"
 #include "app/script/SceneCheck.h"
@@ -86,7 +87,7 @@ int runCommandLine(int argc, char** argv) {
     if (check) {
         const std::string scenesDir = options.paths.contentDir + "/scenes";
         const std::vector<std::string> errors =
-            checkScenes(player.registry(), scenesDir, options.paths.assetDir);
+            checkScenes(player.registry(), scenesDir, options.paths.assetDir, gameSceneChecks());
         for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
         if (!errors.empty()) {
             std::fprintf(stderr, "scene check: %zu fault%s\n", errors.size(), errors.size() == 1 ? "" : "s");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PlayerFixture.h"
+#include "app/script/GameChecks.h"
 #include "app/script/SceneCheck.h"
 
 namespace scripttest {
@@ -63,6 +64,53 @@ TEST(ScriptSceneCheck, LoadsEverySceneFileWithPicturesRequiredAndReportsEveryFau
 
     EXPECT_EQ(app::script::checkScenes(registry, dir.path + "/empty", assets),
               std::vector<std::string>{dir.path + "/empty: no scene files to check"});
+}
+
+// The game's own checks on a small game scene: one view of the table with its picture and four tap
+// spots, a second view without a picture, and the two fades.
+TEST(ScriptSceneCheck, TheGameChecksFindViewsWithoutPicturesSpotsOutsideTheirViewAndFadesWithoutTime) {
+    TempFolder dir;
+    dir.write("assets/art/views/room.png", pngHeader());
+    dir.write("scenes/Game.json", R"({"scene": "Game", "objects": [
+      {"name": "Window", "clip": [0, 22, 400, 500], "children": [{"name": "World", "children": [
+        {"name": "V_TUKUE", "position": [8400, 0], "children": [
+          {"name": "Pic", "size": [400, 500], "image": {"sprite": "views/room"}},
+          {"name": "Inside", "position": [-150, 220], "size": [100, 100], "button": {}},
+          {"name": "Group", "position": [100, 0], "scale": [2, 2], "children": [
+            {"name": "Scaled", "position": [20, 0], "size": [40, 40], "button": {}}]},
+          {"name": "Edge", "position": [180, 0], "size": [60, 60], "button": {}},
+          {"name": "Below", "position": [0, -400], "size": [60, 60], "button": {}},
+          {"name": "Board", "position": [0, 600], "children": [
+            {"name": "OnTheBoard", "size": [50, 50], "button": {}}]}]},
+        {"name": "V_HASI", "position": [8400, -600], "children": [
+          {"name": "Plain", "size": [400, 500], "image": {"color": "#808080ff"}}]}]}]},
+      {"name": "Controllers", "behaviours": [{"class": "MoveManager"},
+        {"class": "ScriptProbe", "fields": {"target": "Board"}}]},
+      {"name": "In", "image": {}, "behaviours": [{"class": "fadein", "fields": {"fadetime": -1}}]},
+      {"name": "Out", "image": {}, "behaviours": [{"class": "fadeout", "fields": {"fadetime": 0.5}}]}]})");
+    ClassRegistry registry;
+    app::registerAllClasses(registry);
+    registry.add<ScriptProbe>();
+    const std::vector<std::string> errors = app::script::checkScenes(
+        registry, dir.path + "/scenes", dir.path + "/assets", app::script::gameSceneChecks());
+    const struct {
+        const char* what;
+        bool reported;
+    } expectations[] = {
+        {"V_HASI: view HASI of the view table has no picture", true},
+        {"view WALL_FRONT of the view table has no object V_WALL_FRONT", true},
+        {"V_TUKUE: view TUKUE", false},
+        {"V_TUKUE/Edge: tap spot [150, 210] x [-30, 30] lies outside its view TUKUE", true},
+        {"V_TUKUE/Below: tap spot [-30, 30] x [-430, -370] lies outside", true},
+        {"/Inside:", false},
+        {"/Scaled:", false},      // 100 + 2 * 20 = 140, 80 wide: [100, 180]
+        {"/OnTheBoard:", false},  // the board is moved by the code that refers to it
+        {"In: fadein.fadetime is -1, it must be more than 0", true},
+        {"Out:", false},
+    };
+    for (const auto& e : expectations)
+        EXPECT_EQ(mentions(errors, "Game.json", e.what), e.reported) << e.what << " in:\n"
+                                                                     << testing::PrintToString(errors);
 }
 
 }  // namespace
