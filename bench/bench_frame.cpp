@@ -1,4 +1,5 @@
-// Cost of one headless frame: per-frame steps writing 150 store keys, and 300 running tweens.
+// Cost of one headless frame: per-frame steps writing 150 store keys, and 300 running tweens; and
+// of a frame in which 10,000 delayed calls fall due at once.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -18,7 +19,9 @@ using namespace platform;
 // Writes 150 keys every frame, as the game's controllers save their state.
 class Saver : public Behaviour {
 public:
-    static ClassInfo describe() { return ClassDef<Saver>("Saver").build(); }
+    static ClassInfo describe() { return ClassDef<Saver>("Saver").op("Tick", &Saver::Tick).build(); }
+    void Tick() { ++ticks; }
+    int ticks = 0;
     void onStart() override {
         for (int i = 0; i < 150; ++i) keys.push_back("KEY_BENCH" + std::to_string(i));
     }
@@ -86,5 +89,22 @@ void BM_150StoreWrites(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_150StoreWrites);
+
+// 10,000 calls that fall due in one frame, in seven due times: the frame's delayed-call phase.
+void BM_FrameWith10000DueCalls(benchmark::State& state) {
+    World w;
+    auto* saver = w.runtime->findBehaviour<Saver>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Past the next frame's time, within the one after.
+        for (int i = 0; i < 10000; ++i) saver->invoke("Tick", 0.017f + static_cast<float>(i % 7) * 0.001f);
+        w.runtime->step(1.0 / 60);
+        state.ResumeTiming();
+        w.runtime->step(1.0 / 60);
+    }
+    state.counters["pending_after"] = static_cast<double>(w.runtime->pendingCalls());
+    state.counters["fired"] = benchmark::Counter(saver->ticks, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FrameWith10000DueCalls)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -67,6 +67,13 @@ void HouseAdNetwork::destroy(int ad) {
     }
 }
 
+bool HouseAdNetwork::busy() const {
+    if (!pending.empty()) return true;
+    for (const auto& [id, a] : ads)
+        if (a.showing && a.kind != AdKind::Banner && !a.destroyed) return true;
+    return false;
+}
+
 void HouseAdNetwork::update(double dt) {
     now += dt;
     for (auto& [id, a] : ads) {

@@ -35,6 +35,8 @@ public:
     virtual void update(double dt) = 0;
     // A tap while a full-screen ad covers the screen; true when the ad took it.
     virtual bool tap(Vec2 /*canvasPoint*/) { return false; }
+    // True while update() has something to do: a notification on its way or a full-screen ad up.
+    virtual bool busy() const { return false; }
 };
 
 enum class AdMode { Fill, NoFill, FailShow };
@@ -69,6 +71,7 @@ public:
     static Rect closeButtonRect();  // canvas units, centre origin: top right corner of the canvas
     // A tap while a full-screen ad shows goes to the ad; returns true when it was consumed.
     bool tap(Vec2 canvasPoint) override;
+    bool busy() const override;
 
     static constexpr double kLoadDelay = 0.1;
     static constexpr double kCountdown = 5.0;

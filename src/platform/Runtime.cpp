@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <limits>
 
 #include "platform/Ads.h"
 #include "platform/Audio.h"
@@ -71,6 +72,9 @@ void Runtime::unloadCurrent() {
     calls.clear();
     routines.clear();
     taps.clear();
+    ++unloads;
+    changed();
+    behaviourListValid = false;
     if (!scene) return;
     std::erase_if(pendingStarts, [this](Behaviour* b) {
         for (const auto& k : kept.behaviours)
@@ -105,11 +109,18 @@ void Runtime::install(std::unique_ptr<Scene> next) {
     for (SceneObject* root : std::vector<SceneObject*>(scene->keepOnLoad)) keepAcrossLoads(*root);
     for (auto& o : scene->objects)
         if (o->audio && o->audio->playOnStart && o->activeInHierarchy() && svc.audio) svc.audio->play(*o);
+    behaviourListValid = false;
+    changed();
 }
 
 void Runtime::objectActivated(SceneObject& object) {
+    changed();
     enqueueStarts(object);
     startAudioOf(object);
+}
+
+void Runtime::objectDeactivated(SceneObject&) {
+    changed();
 }
 
 void Runtime::enqueueStarts(SceneObject& object) {
@@ -124,28 +135,31 @@ void Runtime::enqueueStarts(SceneObject& object) {
 
 void Runtime::startAudioOf(SceneObject& object) {
     if (!object.activeInHierarchy()) return;
-    if (object.audio && object.audio->playOnStart && !object.audio->playing && svc.audio) svc.audio->play(object);
+    if (object.audio && object.audio->playOnStart && !object.audio->playing && svc.audio)
+        svc.audio->play(object);
     for (SceneObject* c : object.children()) startAudioOf(*c);
 }
 
 void Runtime::flushStarts() {
-    std::deque<Behaviour*> waiting;
-    while (!pendingStarts.empty()) {
-        Behaviour* b = pendingStarts.front();
-        pendingStarts.pop_front();
+    if (pendingStarts.empty()) return;
+    // Start-ups that show further objects append to the list; this same pass starts them.
+    for (std::size_t i = 0; i < pendingStarts.size(); ++i) {
+        Behaviour* b = pendingStarts[i];
         if (b->hasStarted || b->owner->destroyed()) {
             b->pending = false;
             continue;
         }
         if (!b->owner->activeInHierarchy()) {
-            waiting.push_back(b);  // stays pending until it is shown
+            stillWaiting.push_back(b);  // stays pending until it is shown
             continue;
         }
         b->pending = false;
         b->hasStarted = true;
         b->onStart();
     }
-    pendingStarts = std::move(waiting);
+    pendingStarts.swap(stillWaiting);
+    stillWaiting.clear();
+    changed();
 }
 
 void Runtime::runFrame(double dt) {
@@ -162,18 +176,34 @@ void Runtime::runFrame(double dt) {
     keysThisFrame = std::move(keysNext);
     keysNext.clear();
 
-    flushStarts();  // S1
-    for (Behaviour* b : behaviours())  // P
+    changed();
+    flushStarts();                   // S1
+    frameBehaviours = behaviours();  // P
+    for (Behaviour* b : frameBehaviours)
         if (b->hasStarted && b->owner->activeInHierarchy()) b->onUpdate();
-    std::vector<Vec2> now = std::move(taps);  // I
-    taps.clear();
-    for (Vec2 p : now) handleTap(p);
+    changed();
+    tapsNow.swap(taps);  // I
+    for (Vec2 p : tapsNow) handleTap(p);
+    tapsNow.clear();
     if (svc.ads) svc.ads->update(frameClock.dt);
     tweenSet.advance();  // W
     fireCalls();         // D
     resumeRoutines();    // R
     flushStarts();       // S2
+    changed();
     if (svc.audio) svc.audio->sync();
+}
+
+double Runtime::nextActivityTime() const {
+    if (!scene) return std::numeric_limits<double>::infinity();
+    const double now = frameClock.time;
+    if (scenePending || !taps.empty() || !keysNext.empty() || !routines.empty()) return now;
+    if (svc.ads && svc.ads->busy()) return now;
+    for (const Behaviour* b : pendingStarts)
+        if (!b->hasStarted && !b->owner->destroyed() && b->owner->activeInHierarchy()) return now;
+    double next = tweenSet.nextActivityTime();
+    if (!calls.empty()) next = std::min(next, calls.front().due);
+    return next;
 }
 
 void Runtime::endFrame() {
@@ -185,9 +215,13 @@ void Runtime::endFrame() {
     }
 }
 
-void Runtime::tap(Vec2 canvasPoint) { taps.push_back(canvasPoint); }
+void Runtime::tap(Vec2 canvasPoint) {
+    taps.push_back(canvasPoint);
+}
 
-void Runtime::pressKey(char key) { keysNext.insert(key); }
+void Runtime::pressKey(char key) {
+    keysNext.insert(key);
+}
 
 void Runtime::handleTap(Vec2 p) {
     if (svc.ads && svc.ads->tap(p)) return;
@@ -196,27 +230,43 @@ void Runtime::handleTap(Vec2 p) {
     const std::vector<Binding> bindings = hit->button->onClick;  // a handler may change the scene
     for (const Binding& bd : bindings)
         if (bd.target && bd.op && !bd.target->owner->destroyed()) bd.op->call(*bd.target, bd.arg);
+    changed();
 }
 
-std::vector<Runtime::Visible> Runtime::visibleObjects() const {
-    std::vector<Visible> out;
-    std::function<void(SceneObject*, const Affine&, const std::optional<Rect>&)> walk =
-        [&](SceneObject* o, const Affine& parent, const std::optional<Rect>& clip) {
-            if (!o->activeSelf() || o->destroyed()) return;
-            const Affine m = parent * Affine::trs(o->position, o->rotation, o->scale);
-            const std::optional<Rect> c = intersect(clip, o->clip);
-            out.push_back({o, m, c});
-            for (SceneObject* ch : o->children()) walk(ch, m, c);
-        };
-    if (scene)
-        for (SceneObject* r : scene->roots) walk(r, Affine{}, std::nullopt);
-    for (SceneObject* r : kept.roots) walk(r, Affine{}, std::nullopt);
-    return out;
+const std::vector<Runtime::Visible>& Runtime::visibleObjects() const {
+    if (visibleValid) return visible;
+    visible.clear();
+    // Depth first in scene order, without recursion: children go on the stack last to first.
+    auto pushRoots = [this](const std::vector<SceneObject*>& roots) {
+        for (auto r = roots.rbegin(); r != roots.rend(); ++r)
+            walkStack.push_back({*r, Affine{}, std::nullopt});
+    };
+    auto walk = [this] {
+        while (!walkStack.empty()) {
+            const Walk w = walkStack.back();
+            walkStack.pop_back();
+            SceneObject* o = w.object;
+            if (!o->activeSelf() || o->destroyed()) continue;
+            const Affine m = w.parent * Affine::trs(o->position, o->rotation, o->scale);
+            const std::optional<Rect> c = intersect(w.clip, o->clip);
+            visible.push_back({o, m, c});
+            const auto& children = o->children();
+            for (auto ch = children.rbegin(); ch != children.rend(); ++ch) walkStack.push_back({*ch, m, c});
+        }
+    };
+    if (scene) {
+        pushRoots(scene->roots);
+        walk();
+    }
+    pushRoots(kept.roots);
+    walk();
+    visibleValid = true;
+    return visible;
 }
 
 SceneObject* Runtime::hitTest(Vec2 p) const {
     if (canvas && !canvas->contains(p)) return nullptr;
-    const auto visible = visibleObjects();
+    const auto& visible = visibleObjects();
     for (auto it = visible.rbegin(); it != visible.rend(); ++it) {
         SceneObject* o = it->object;
         if (!takesTouches(*o)) continue;
@@ -247,27 +297,42 @@ std::optional<Vec2> Runtime::tapPointFor(const SceneObject& object) const {
 
 void Runtime::invoke(Behaviour& target, std::string_view op, float seconds) {
     const double delay = std::max(0.0, static_cast<double>(seconds));
-    calls.push_back({&target, std::string(op), frameClock.time + delay, callOrder++, frameClock.frame});
+    // The class's table of operations never changes, so the name is looked up once, now.
+    const OpInfo* info = target.classInfo().op(op);
+    calls.push_back({&target, info, info ? std::string() : std::string(op), frameClock.time + delay,
+                     callOrder++, frameClock.frame});
+    std::push_heap(calls.begin(), calls.end(), LaterCall{});
 }
 
 void Runtime::fireCalls() {
     const std::int64_t k = frameClock.frame;
-    for (;;) {
-        std::size_t best = calls.size();
-        for (std::size_t i = 0; i < calls.size(); ++i) {
-            const Call& c = calls[i];
-            if (c.frame >= k || c.due > frameClock.time + kTimeEpsilon) continue;
-            if (best == calls.size() || c.due < calls[best].due ||
-                (c.due == calls[best].due && c.order < calls[best].order))
-                best = i;
+    const std::uint64_t unloadsBefore = unloads;
+    // Due calls come off the heap in due order, ties in scheduling order: each is taken off just
+    // before it runs. Those scheduled in this frame wait for the next, even when already due.
+    while (!calls.empty() && calls.front().due <= frameClock.time + kTimeEpsilon) {
+        std::pop_heap(calls.begin(), calls.end(), LaterCall{});
+        Call c = std::move(calls.back());
+        calls.pop_back();
+        if (c.frame >= k) {
+            dueLater.push_back(std::move(c));
+            continue;
         }
-        if (best == calls.size()) return;
-        Call c = std::move(calls[best]);
-        calls.erase(calls.begin() + static_cast<std::ptrdiff_t>(best));
         if (c.target->owner->destroyed()) continue;
-        if (!call(*c.target, c.op)) std::fprintf(stderr, "delayed call of unknown operation %s.%s\n",
-                                                 c.target->classInfo().name.c_str(), c.op.c_str());
+        if (c.op)
+            c.op->call(*c.target, 0);
+        else
+            std::fprintf(stderr, "delayed call of unknown operation %s.%s\n",
+                         c.target->classInfo().name.c_str(), c.unknown.c_str());
+        if (unloads != unloadsBefore) {  // a call loaded another scene: the rest went with the old one
+            dueLater.clear();
+            return;
+        }
     }
+    for (Call& c : dueLater) {
+        calls.push_back(std::move(c));
+        std::push_heap(calls.begin(), calls.end(), LaterCall{});
+    }
+    dueLater.clear();
 }
 
 void Runtime::startRoutine(Behaviour& owner, std::unique_ptr<Routine> routine) {
@@ -290,6 +355,7 @@ bool Runtime::call(Behaviour& target, std::string_view op, int arg) {
     const OpInfo* info = target.classInfo().op(op);
     if (!info) return false;
     info->call(target, arg);
+    changed();
     return true;
 }
 
@@ -329,10 +395,14 @@ void Runtime::keepAcrossLoads(SceneObject& object) {
     std::erase(scene->behaviours, nullptr);
     std::erase(scene->roots, &object);
     kept.roots.push_back(&object);
+    behaviourListValid = false;
+    changed();
 }
 
 void Runtime::destroy(SceneObject& object) {
     object.markDestroyed();
+    behaviourListValid = false;
+    changed();
     if (object.audio && svc.audio) svc.audio->stop(object);
 }
 
@@ -347,14 +417,16 @@ void Runtime::forEachObject(const std::function<void(SceneObject&)>& f) const {
     for (SceneObject* r : kept.roots) walk(r);
 }
 
-std::vector<Behaviour*> Runtime::behaviours() const {
-    std::vector<Behaviour*> out;
+const std::vector<Behaviour*>& Runtime::behaviours() const {
+    if (behaviourListValid) return behaviourList;
+    behaviourList.clear();
     for (const auto& b : kept.behaviours)
-        if (!b->owner->destroyed()) out.push_back(b.get());
+        if (!b->owner->destroyed()) behaviourList.push_back(b.get());
     if (scene)
         for (const auto& b : scene->behaviours)
-            if (!b->owner->destroyed()) out.push_back(b.get());
-    return out;
+            if (!b->owner->destroyed()) behaviourList.push_back(b.get());
+    behaviourListValid = true;
+    return behaviourList;
 }
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <set>
@@ -52,7 +51,7 @@ struct Services {
 // The frame loop: start-ups, per-frame steps, taps, tweens, delayed calls and routines, in that
 // order, on one thread. See the phase comments in runFrame.
 class Runtime : public ActivationListener {
-public:
+  public:
     Runtime(SceneSource source, Services services);
     ~Runtime() override;
 
@@ -87,13 +86,17 @@ public:
     void setCanvas(float width, float height) { canvas = Rect{0, 0, width, height}; }
     bool multiTouchEnabled() const { return multiTouch; }
     SceneObject* hitTest(Vec2 canvasPoint) const;
-    // Every effectively shown object in drawing order, with its transform and clip.
+    // Every effectively shown object in drawing order, with its transform and clip. The list is kept
+    // until something may have changed it: the runtime runs game code (a frame, a call, a tap), an
+    // object is shown, hidden or destroyed, or objectsChanged() is called.
     struct Visible {
         SceneObject* object;
         Affine transform;
         std::optional<Rect> clip;
     };
-    std::vector<Visible> visibleObjects() const;
+    const std::vector<Visible>& visibleObjects() const;
+    // For code outside the runtime's calls (tests, tools) that moves objects directly.
+    void objectsChanged() { visibleValid = false; }
     // Where a tap would reach this object's button now, if anywhere.
     std::optional<Vec2> tapPointFor(const SceneObject& object) const;
 
@@ -103,6 +106,11 @@ public:
     Tweens& tweens() { return tweenSet; }
     std::size_t pendingCalls() const { return calls.size(); }
     std::size_t runningRoutines() const { return routines.size(); }
+    // The earliest scene time at which a frame may change something by itself: a delayed call falls
+    // due or a waiting tween begins. The current time while a tween runs, a routine is resumed, a
+    // start-up, tap, key or scene load waits; infinity when nothing is scheduled at all. Per-frame
+    // steps are not counted: a caller skipping frames still runs them (see the frame loops).
+    double nextActivityTime() const;
 
     // Objects.
     SceneObject* find(std::string_view nameOrPath) const;
@@ -110,7 +118,7 @@ public:
     void destroy(SceneObject& object);
     // Every live object, roots of the scene first then kept objects, depth first.
     void forEachObject(const std::function<void(SceneObject&)>& f) const;
-    std::vector<Behaviour*> behaviours() const;  // kept first, then the scene's, in order
+    const std::vector<Behaviour*>& behaviours() const;  // kept first, then the scene's, in order
     template <class T>
     T* findBehaviour() const {
         for (Behaviour* b : behaviours())
@@ -125,14 +133,22 @@ public:
     const Services& services() const { return svc; }
 
     void objectActivated(SceneObject& object) override;
+    void objectDeactivated(SceneObject& object) override;
 
-private:
+  private:
     struct Call {
         Behaviour* target;
-        std::string op;
+        const OpInfo* op;     // resolved when scheduled; null for an unknown name
+        std::string unknown;  // the name, kept only to report it when it falls due
         double due;
         std::uint64_t order;
         std::int64_t frame;
+    };
+    // The earliest due time on top (ties: the first scheduled).
+    struct LaterCall {
+        bool operator()(const Call& a, const Call& b) const {
+            return a.due != b.due ? a.due > b.due : a.order > b.order;
+        }
     };
     struct RunningRoutine {
         Behaviour* owner;
@@ -148,6 +164,8 @@ private:
     void fireCalls();
     void resumeRoutines();
     void startAudioOf(SceneObject& object);
+    void changed() { visibleValid = false; }
+    SceneObject* hitTestIn(const std::vector<Visible>& visible, Vec2 p) const;
 
     SceneSource source;
     Services svc;
@@ -160,11 +178,25 @@ private:
     std::vector<std::string> loadErrors;
     std::string pendingScene;
     bool scenePending = false;
-    std::deque<Behaviour*> pendingStarts;
-    std::vector<Call> calls;
+    std::vector<Behaviour*> pendingStarts;
+    std::vector<Behaviour*> stillWaiting;  // kept to reuse its room: a steady frame allocates nothing
+    std::vector<Call> calls;               // a heap by LaterCall
+    std::vector<Call> dueLater;            // taken off the heap in a pass but scheduled in this frame
     std::uint64_t callOrder = 0;
+    std::uint64_t unloads = 0;  // scene unloads so far: a firing pass stops at one
     std::vector<RunningRoutine> routines;
-    std::vector<Vec2> taps;
+    std::vector<Vec2> taps, tapsNow;
+    mutable std::vector<Behaviour*> behaviourList;
+    mutable bool behaviourListValid = false;
+    std::vector<Behaviour*> frameBehaviours;  // the per-frame pass walks a copy: steps may destroy
+    mutable std::vector<Visible> visible;
+    mutable bool visibleValid = false;
+    struct Walk {
+        SceneObject* object;
+        Affine parent;
+        std::optional<Rect> clip;
+    };
+    mutable std::vector<Walk> walkStack;
     std::set<char> keysNext, keysThisFrame;
     bool multiTouch = true;
     std::optional<Rect> canvas;

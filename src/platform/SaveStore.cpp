@@ -1,18 +1,62 @@
 #include "platform/SaveStore.h"
 
+#include <algorithm>
+
 namespace platform {
 
-std::int32_t MemoryStore::get(std::string_view key, std::int32_t defaultValue) {
-    auto it = values.find(key);
-    return it == values.end() ? defaultValue : it->second;
+KeyTable::Entry* KeyTable::find(std::string_view key, std::size_t hash) {
+    if (slots.empty()) return nullptr;
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = hash & mask; slots[i] != 0; i = (i + 1) & mask) {
+        Entry& e = entries[slots[i] - 1];
+        if (e.hash == hash && e.key == key) return &e;
+    }
+    return nullptr;
 }
 
-void MemoryStore::set(std::string_view key, std::int32_t value) {
-    auto it = values.find(key);
-    if (it == values.end())
-        values.emplace(std::string(key), value);
+std::uint32_t KeyTable::add(std::string_view key, std::size_t hash, std::int32_t value) {
+    const auto index = static_cast<std::uint32_t>(entries.size());
+    entries.push_back(Entry{std::string(key), hash, value});
+    if (entries.size() * 2 > slots.size()) {
+        slots.assign(std::max<std::size_t>(64, slots.size() * 2), 0);
+        for (std::uint32_t i = 0; i < entries.size(); ++i) place(i);
+    } else {
+        place(index);
+    }
+    return index;
+}
+
+void KeyTable::place(std::uint32_t index) {
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = entries[index].hash & mask;
+    while (slots[i] != 0) i = (i + 1) & mask;
+    slots[i] = index + 1;
+}
+
+void KeyTable::clear() {
+    indexStamp = StoreKey::newStamp();
+    entries.clear();
+    std::fill(slots.begin(), slots.end(), 0);
+}
+
+KeyTable::Entry* MemoryStore::find(const StoreKey& key) {
+    std::uint32_t index = 0;
+    if (key.foundIn(values.stamp(), index)) return &values.at(index);
+    KeyTable::Entry* e = values.find(key.name(), key.hash());
+    if (e) key.remember(values.stamp(), values.indexOf(*e));
+    return e;
+}
+
+std::int32_t MemoryStore::get(const StoreKey& key, std::int32_t defaultValue) {
+    const KeyTable::Entry* e = find(key);
+    return e ? e->value : defaultValue;
+}
+
+void MemoryStore::set(const StoreKey& key, std::int32_t value) {
+    if (KeyTable::Entry* e = find(key))
+        e->value = value;
     else
-        it->second = value;
+        key.remember(values.stamp(), values.add(key.name(), key.hash(), value));
 }
 
 }  // namespace platform

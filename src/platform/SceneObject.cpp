@@ -13,7 +13,11 @@ bool SceneObject::activeInHierarchy() const {
 void SceneObject::setActive(bool value) {
     if (active == value) return;
     active = value;
-    if (value && listener && activeInHierarchy()) listener->objectActivated(*this);
+    if (!listener) return;
+    if (!value)
+        listener->objectDeactivated(*this);
+    else if (activeInHierarchy())
+        listener->objectActivated(*this);
 }
 
 std::string SceneObject::path() const {

@@ -54,20 +54,22 @@ struct AudioSource {
 
 // Asked by hit-testing whether a tap at a canvas point counts as a hit on the element.
 class HitFilter {
-public:
+  public:
     virtual ~HitFilter() = default;
     virtual bool acceptsTouch(Vec2 canvasPoint) = 0;
 };
 
-// Told when an object is shown, so that its behaviours get their start-up step.
+// Told when an object is shown, so that its behaviours get their start-up step, and when one is
+// hidden, so that what is known to be on screen is worked out again.
 class ActivationListener {
-public:
+  public:
     virtual ~ActivationListener() = default;
     virtual void objectActivated(SceneObject& object) = 0;
+    virtual void objectDeactivated(SceneObject& /*object*/) {}
 };
 
 class SceneObject {
-public:
+  public:
     explicit SceneObject(std::string name) : name(std::move(name)) {}
 
     std::string name;
@@ -106,7 +108,7 @@ public:
     void markDestroyed();
     void setActiveQuietly(bool value) { active = value; }  // at load: no start-up bookkeeping
 
-private:
+  private:
     bool active = true;
     bool isDestroyed = false;
     SceneObject* parentObject = nullptr;

@@ -758,20 +758,38 @@ void SqliteStore::Table::place(std::uint32_t index) {
 }
 
 void SqliteStore::Table::clear() {
+    indexStamp = StoreKey::newStamp();
     entries.clear();
     std::fill(slots.begin(), slots.end(), 0);
 }
 
 std::int32_t SqliteStore::get(std::string_view key, std::int32_t defaultValue) {
-    const Table::Entry* entry = values.find(key, Table::hashOf(key));
-    return entry ? entry->value : defaultValue;
+    return get(StoreKey(key), defaultValue);
 }
 
 void SqliteStore::set(std::string_view key, std::int32_t value) {
-    std::size_t hash = Table::hashOf(key);
-    Table::Entry* entry = values.find(key, hash);
+    set(StoreKey(key), value);
+}
+
+SqliteStore::Table::Entry* SqliteStore::find(const StoreKey& key) {
+    std::uint32_t index = 0;
+    if (key.foundIn(values.stamp(), index)) return &values.at(index);
+    Table::Entry* entry = values.find(key.name(), key.hash());
+    if (entry) key.remember(values.stamp(), values.indexOf(*entry));
+    return entry;
+}
+
+std::int32_t SqliteStore::get(const StoreKey& key, std::int32_t defaultValue) {
+    const Table::Entry* entry = find(key);
+    return entry ? entry->value : defaultValue;
+}
+
+void SqliteStore::set(const StoreKey& key, std::int32_t value) {
+    Table::Entry* entry = find(key);
     if (!entry) {
-        dirty.push_back(values.add(key, hash, value, true));
+        const std::uint32_t index = values.add(key.name(), key.hash(), value, true);
+        key.remember(values.stamp(), index);
+        dirty.push_back(index);
         return;
     }
     if (entry->value == value) return;

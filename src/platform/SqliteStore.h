@@ -33,6 +33,8 @@ class SqliteStore : public SaveStore {
 
     std::int32_t get(std::string_view key, std::int32_t defaultValue) override;
     void set(std::string_view key, std::int32_t value) override;
+    std::int32_t get(const StoreKey& key, std::int32_t defaultValue) override;
+    void set(const StoreKey& key, std::int32_t value) override;
     void deleteAll() override;
 
     void afterFrame(double nowSeconds) override;
@@ -82,7 +84,7 @@ class SqliteStore : public SaveStore {
             std::int32_t value;
             bool dirty;
         };
-        static std::size_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+        static std::size_t hashOf(std::string_view key) { return StoreKey::hashOf(key); }
         Entry* find(std::string_view key, std::size_t hash);
         // `key` must not be present yet.
         std::uint32_t add(std::string_view key, std::size_t hash, std::int32_t value, bool dirty);
@@ -91,9 +93,12 @@ class SqliteStore : public SaveStore {
             return static_cast<std::uint32_t>(&entry - entries.data());
         }
         void clear();
+        // Renewed whenever the entries' indices change, for the places keys remember.
+        std::uint64_t stamp() const { return indexStamp; }
 
       private:
         void place(std::uint32_t index);
+        std::uint64_t indexStamp = StoreKey::newStamp();
         std::vector<Entry> entries;
         std::vector<std::uint32_t> slots;  // entry index + 1, 0 = free; a power of two, at most half full
     };
@@ -132,6 +137,7 @@ class SqliteStore : public SaveStore {
     // Lines about the opened file (skipped rows), logged once open() has said which file that is.
     std::vector<std::string> laterNotes;
 
+    Table::Entry* find(const StoreKey& key);
     Table values;
     // Indices of the entries changed since the last successful commit.
     std::vector<std::uint32_t> dirty;

@@ -268,4 +268,20 @@ void Tweens::advance() {
 
 void Tweens::clear() { items.clear(); }
 
+double Tweens::nextActivityTime() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& it : items) {
+        if (it->finished) continue;
+        if (!it->isSequence) {
+            next = std::min(next, it->createdTime + it->tracks.front().desc.options.delay);
+            continue;
+        }
+        next = std::min(next, it->createdTime + it->length);  // its completion
+        for (std::size_t k = 0; k < it->tracks.size(); ++k)
+            if (!it->tracks[k].finished) next = std::min(next, it->createdTime + it->starts[k]);
+    }
+    // A begun tween writes in every frame: its begin lies in the past, which callers read as now.
+    return next;
+}
+
 }  // namespace platform

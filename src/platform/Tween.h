@@ -95,6 +95,9 @@ public:
 
     void advance();  // the tween phase of the current frame
     void clear();    // scene unload: everything dropped, no callbacks
+    // The earliest scene time at which a tween writes or completes: the current time while one is
+    // running, the first begin of those still waiting out their delay, infinity with none.
+    double nextActivityTime() const;
     std::size_t count() const { return items.size(); }
 
     struct Item;  // one running tween or sequence

@@ -13,13 +13,14 @@ namespace game {
 namespace {
 
 struct SavedFlag {
-    std::string_view key;
+    constexpr SavedFlag(std::string_view name, std::int32_t MoveManager::*field) : key(name), field(field) {}
+    platform::StoreKey key;
     std::int32_t MoveManager::*field;
 };
 
 // One description of the saved flags serves load and save. The groups are walked in a different
 // order by the two: load reads the stars before the stage flags, save writes them last.
-constexpr SavedFlag kOpeningFlags[] = {
+constinit SavedFlag kOpeningFlags[] = {
     {"KEY_T1OPEN", &MoveManager::t1open},   {"KEY_T2OPEN", &MoveManager::t2open},
     {"KEY_T3OPEN", &MoveManager::t3open},   {"KEY_T4OPEN", &MoveManager::t4open},
     {"KEY_T5OPEN", &MoveManager::t5open},   {"KEY_T6OPEN", &MoveManager::t6open},
@@ -34,14 +35,16 @@ constexpr SavedFlag kOpeningFlags[] = {
     {"KEY_T23OPEN", &MoveManager::t23open}, {"KEY_T24OPEN", &MoveManager::t24open},
     {"KEY_T25OPEN", &MoveManager::t25open},
 };
-constexpr SavedFlag kStageFlags[] = {
+constinit SavedFlag kStageFlags[] = {
     {"KEY_FIFTH", &MoveManager::fifth_In},
     {"KEY_FIFTHEND", &MoveManager::fifth_End_In},
 };
 // Entries 0 to 5 of star_In.
-constexpr std::string_view kStarKeys[] = {"KEY_STAR1", "KEY_STAR2", "KEY_STAR3",
-                                          "KEY_STAR4", "KEY_STAR5", "KEY_STAR6"};
-constexpr std::string_view kHiddenKey = "KEY_KAKURE";
+constinit platform::StoreKey kStarKeys[] = {
+    platform::StoreKey("KEY_STAR1"), platform::StoreKey("KEY_STAR2"), platform::StoreKey("KEY_STAR3"),
+    platform::StoreKey("KEY_STAR4"), platform::StoreKey("KEY_STAR5"), platform::StoreKey("KEY_STAR6"),
+};
+constinit platform::StoreKey kHiddenKey("KEY_KAKURE");
 
 // Reveal objects shown exactly while the opening flag of the same number is 1.
 struct RevealObject {
@@ -60,7 +63,7 @@ constexpr float kButtonsOnScreenX = 0, kButtonsAsideX = -500, kButtonsY = -170;
 constexpr platform::Vec3 kStageObjectsHere{0, 0, 0}, kStageObjectsAway{2000, 0, 0};
 
 // Loads accept only 1: any other stored value counts as not set.
-void loadFlag(platform::SaveStore& store, std::string_view key, std::int32_t& field) {
+void loadFlag(platform::SaveStore& store, const platform::StoreKey& key, std::int32_t& field) {
     if (store.get(key, 0) == 1) field = 1;
 }
 

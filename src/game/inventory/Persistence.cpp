@@ -12,14 +12,18 @@ namespace {
 
 // One saved integer: a field of its own, or an entry of a panel list.
 struct SaveKey {
-    std::string_view key;
+    constexpr SaveKey(std::string_view name, std::int32_t I::*field) : key(name), field(field) {}
+    constexpr SaveKey(std::string_view name, std::nullptr_t, std::vector<std::int32_t> I::*list,
+                      std::size_t entry)
+        : key(name), list(list), entry(entry) {}
+    platform::StoreKey key;
     std::int32_t I::*field = nullptr;
     std::vector<std::int32_t> I::*list = nullptr;
     std::size_t entry = 0;
 };
 
 // Every saved item state, in the order Save writes and Load reads them. The same table clears them.
-constexpr SaveKey kSaveKeys[] = {
+constinit SaveKey kSaveKeys[] = {
     {"KEY_HAVEITEM1", &I::haveItem1},
     {"KEY_HAVEITEM2", &I::haveItem2},
     {"KEY_HAVEITEM3", &I::haveItem3},

@@ -8,7 +8,7 @@
 namespace game {
 
 namespace {
-constexpr const char* kSavedGameKey = "KEY_DATE2";
+constinit platform::StoreKey kSavedGameKey("KEY_DATE2");
 constexpr const char* kGameScene = "GameScene";
 constexpr float kStartDelay = 5.0f;      // the length of the Fadewall cover's fade
 constexpr float kStartCoverTime = 2.5f;  // the Fadeinwall cover's fade at scene start

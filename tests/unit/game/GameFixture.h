@@ -34,6 +34,10 @@ class RecordingStore : public MemoryStore {
         writes.emplace_back(key);
         MemoryStore::set(key, value);
     }
+    void set(const StoreKey& key, std::int32_t value) override {
+        writes.emplace_back(key.name());
+        MemoryStore::set(key, value);
+    }
     std::vector<std::string> writes;
 };
 

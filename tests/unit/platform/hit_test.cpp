@@ -63,7 +63,54 @@ TEST(HitTest, NothingOffTheCanvasCanBeTapped) {
     EXPECT_EQ(w.runtime->hitTest({500, 0}), nullptr);
     EXPECT_FALSE(w.runtime->tapPointFor(w.object("Away")).has_value());
     w.object("Away").position.x = 150;
+    w.runtime->objectsChanged();  // moved from outside the runtime's calls
     EXPECT_EQ(w.runtime->hitTest({150, 0}), &w.object("Away"));
+}
+
+// Hit-testing works from a list of what is on screen that is kept between frames: anything that
+// may change the screen has to be seen, or a tap would land where a button was.
+TEST(HitTest, TheKeptListFollowsEveryChangeOfTheScreen) {
+    const char* scene = R"({"scene": "Test", "objects": [
+      {"name": "Logic", "behaviours": [{"class": "Probe"}]},
+      {"name": "Spot", "position": [0, 0], "size": [80, 80], "button": {"onClick": ["Probe.Mark"]}}]})";
+    struct Case {
+        const char* what;
+        std::function<void(World&)> change;  // made between two hit tests of the same point
+        bool spotStillHit;
+    };
+    const Case cases[] = {
+        {"hidden from outside", [](World& w) { w.object("Spot").setActive(false); }, false},
+        {"moved by a per-frame step",
+         [](World& w) {
+             w.probe("Logic").updateHook = [](Probe& p) { p.runtime().find("Spot")->position.x = 300; };
+             w.frame();
+         },
+         false},
+        {"moved by a delayed call",
+         [](World& w) {
+             w.probe("Logic").markHook = [](Probe& p) { p.runtime().find("Spot")->position.y = -300; };
+             w.probe("Logic").invoke("Mark", 0);
+             w.frames(2);
+         },
+         false},
+        {"moved by a named call",
+         [](World& w) {
+             w.probe("Logic").markHook = [](Probe& p) { p.runtime().find("Spot")->scale = {0.1, 0.1, 1}; };
+             w.runtime->call(w.probe("Logic"), "Mark");
+         },
+         false},
+        {"destroyed", [](World& w) { w.runtime->destroy(w.object("Spot")); }, false},
+        {"a frame that changes nothing", [](World& w) { w.frame(); }, true},
+    };
+    for (const Case& c : cases) {
+        World w;
+        w.load(scene);
+        w.frame();
+        SceneObject* spot = &w.object("Spot");
+        ASSERT_EQ(w.runtime->hitTest({20, 20}), spot) << c.what;
+        c.change(w);
+        EXPECT_EQ(w.runtime->hitTest({20, 20}) == spot, c.spotStillHit) << c.what;
+    }
 }
 
 TEST(HitTest, NonInteractableButtonBlocksButDoesNothing) {

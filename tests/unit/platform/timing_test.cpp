@@ -1,5 +1,6 @@
 // The engine's timing rules, checked to the frame at 60 Hz: delayed calls, start-ups, tweens,
 // sequences and routines.
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -80,6 +81,43 @@ TEST(DelayedCalls, OneLongFrameFiresEveryOverdueCallInDueOrder) {
     a.invoke("Mark", 0.2f);
     w.frame();
     EXPECT_EQ(w.journal, (std::vector<std::string>{"A.Mark@1", "A.Other@1", "A.Mark@1"}));
+}
+
+TEST(DelayedCalls, ThousandsDueInOneFrameFireInDueThenSchedulingOrder) {
+    World w;
+    w.runtime->setFixedStep(1.0);
+    w.load(kTwoProbes);
+    w.frame();
+    w.journal.clear();
+    Probe& a = w.probe("A");
+    // Due times from a handful of values, so most calls tie with many others; Mark and Other in an
+    // uneven pattern, so a tie broken the wrong way changes the journal.
+    struct Scheduled {
+        float delay;
+        std::size_t order;
+        const char* op;
+    };
+    std::vector<Scheduled> scheduled;
+    for (std::size_t i = 0; i < 3000; ++i) {
+        const float delay = static_cast<float>((i * 7919) % 5) * 0.2f;
+        const char* op = (i * 31) % 7 < 3 ? "Mark" : "Other";
+        scheduled.push_back({delay, i, op});
+        a.invoke(op, delay);
+    }
+    // A call made while the batch fires waits for the next frame, however due it is.
+    int marks = 0;
+    a.markHook = [&](Probe& p) {
+        if (marks++ == 0) p.invoke("Other", 0);
+    };
+    w.frame();
+    std::stable_sort(scheduled.begin(), scheduled.end(),
+                     [](const Scheduled& x, const Scheduled& y) { return x.delay < y.delay; });
+    std::vector<std::string> expected;
+    for (const Scheduled& c : scheduled) expected.push_back(std::string("A.") + c.op + "@1");
+    EXPECT_EQ(w.journal, expected);
+    w.journal.clear();
+    w.frame();
+    EXPECT_EQ(w.journal, (std::vector<std::string>{"A.Other@2"}));
 }
 
 TEST(DelayedCalls, VariableStepsAreCappedAtAThirdOfASecond) {

@@ -1,0 +1,86 @@
+// A steady frame of the real game scene allocates nothing: every container the frame loop, the
+// store and the controllers use keeps its room from one frame to the next.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "app/common/AppSetup.h"
+#include "game/exploration/MoveManager.h"
+#include "platform/Ads.h"
+#include "platform/Audio.h"
+#include "platform/DeviceLog.h"
+#include "platform/Runtime.h"
+#include "platform/SaveStore.h"
+#include "platform/SceneLoader.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+// Every allocation of this test program is counted; the frames below must add none.
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using namespace platform;
+
+constexpr double kStep = 1.0 / 60;
+
+struct RealGame {
+    app::AppPaths paths = app::defaultPaths();
+    ClassRegistry registry;
+    SceneLoader loader{registry, paths.contentDir + "/scenes", paths.assetDir};
+    MemoryStore store;
+    MemoryLog log;
+    RecordingAudio audio;
+    HouseAdNetwork ads;
+    std::unique_ptr<Runtime> runtime;
+
+    RealGame() {
+        app::registerAllClasses(registry);
+        runtime = std::make_unique<Runtime>(loader.source(), Services{&store, &audio, &log, &ads, nullptr});
+        runtime->setFixedStep(kStep);
+        runtime->setCanvas(app::kCanvasWidth, app::kCanvasHeight);
+        audio.attachClock(runtime->clock());
+    }
+    long allocationsOver(int frames) {
+        const long before = allocations.load();
+        for (int i = 0; i < frames; ++i) runtime->step(kStep);
+        return allocations.load() - before;
+    }
+};
+
+TEST(SteadyFrame, TheGameSceneAllocatesNothingOnAStillView) {
+    for (const char* view : {"WALL_FRONT", "TUKUE", "NIWA"}) {
+        RealGame g;
+        ASSERT_TRUE(g.runtime->loadScene("GameScene"));
+        auto* move = g.runtime->findBehaviour<game::MoveManager>();
+        ASSERT_NE(move, nullptr);
+        g.allocationsOver(10);
+        move->wallNo = view;
+        g.runtime->call(*move, "Display");
+        g.allocationsOver(120);  // the view settles, every list has grown to its size
+        EXPECT_EQ(g.allocationsOver(120), 0) << view;
+        // Hit-testing a still view works from the list kept since the last frame.
+        g.runtime->hitTest({0, 0});
+        const long before = allocations.load();
+        for (int i = 0; i < 25; ++i) g.runtime->hitTest({0, static_cast<float>(i * 10)});
+        EXPECT_EQ(allocations.load() - before, 0) << view;
+    }
+}
+
+}  // namespace
