@@ -75,6 +75,14 @@ class SaveStore {
     // Drop every change not yet committed, as a killed process would lose it; nothing more is written
     // (the scripted player's restart). Only destruction may follow.
     virtual void abandon() {}
+
+    // True while progress cannot reach durable storage: the save could only be read (a read-only file
+    // or folder, a directory where its journal belongs), there is none at all, or commits keep failing
+    // (a full disk, storage the browser refuses). Reads and writes go on in memory, and a durable
+    // backend keeps retrying; this turns false again once a commit succeeds. The game polls it every
+    // frame and shows the player that progress is not being saved while it holds. A volatile store
+    // that never promised to save answers false.
+    virtual bool cannotSave() const { return false; }
 };
 
 struct StringHash {

@@ -807,6 +807,7 @@ void SqliteStore::deleteAll() {
 }
 
 void SqliteStore::afterFrame(double nowSeconds) {
+    if (readOnlySave) retryWriting(nowSeconds);
     if (!db) return;
     if (pending()) {
         // Changes are stamped with the end of the frame that made them, so none is committed early.
@@ -987,6 +988,7 @@ bool SqliteStore::commitNow() {
             note(log, std::string("could not save to ") + filePath + " (" + why +
                           "); the changes are kept in memory and saving will be retried");
         failing = true;
+        ++failedCommits;
         return false;
     }
     for (std::uint32_t index : dirty) values.at(index).dirty = false;
@@ -995,6 +997,7 @@ bool SqliteStore::commitNow() {
     ++committedGeneration;
     if (failing) note(log, std::string("saving to ") + filePath + " works again");
     failing = false;
+    failedCommits = 0;
     return true;
 }
 
@@ -1006,7 +1009,7 @@ void SqliteStore::finalizeStatements() {
     }
 }
 
-SqliteStore::Outcome SqliteStore::tryOpen(std::string& why) {
+SqliteStore::Outcome SqliteStore::tryOpen(std::string& why, bool keepValues) {
     sqlite3* handle = nullptr;
     int rc = sqlite3_open_v2(filePath.c_str(), &handle,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -1015,7 +1018,10 @@ SqliteStore::Outcome SqliteStore::tryOpen(std::string& why) {
         why = errorText(handle, code);
         return isDamage(code) ? Outcome::Damaged : Outcome::Failed;
     };
-    if (rc != SQLITE_OK) {
+    if (rc == SQLITE_OK && sqlite3_db_readonly(handle, "main") == 1) {
+        why = "it can only be read";
+        outcome = Outcome::Failed;
+    } else if (rc != SQLITE_OK) {
         outcome = failed(rc);
     } else {
         sqlite3_extended_result_codes(handle, 1);
@@ -1059,6 +1065,11 @@ SqliteStore::Outcome SqliteStore::tryOpen(std::string& why) {
                 finalizeStatements();
             } else {
                 // Said after what open() says of the file it ended up with.
+                if (keepValues) {
+                    sqlite3_busy_timeout(handle, 0);
+                    db = handle;
+                    return outcome;
+                }
                 if (mode != "wal")
                     laterNotes.push_back(filePath + " could not switch to WAL (journal mode " + mode + ")");
                 for (const auto& line : skipped)
@@ -1076,6 +1087,97 @@ SqliteStore::Outcome SqliteStore::tryOpen(std::string& why) {
     }
     sqlite3_close_v2(handle);
     return outcome;
+}
+
+// Reads a save that cannot be written, writing nothing beside it: from a private copy of the file and
+// its WAL when the WAL holds commits (SQLite needs to write to apply it), else from the file's bytes.
+bool SqliteStore::loadReadOnly(std::string& why) {
+    std::error_code ec;
+    if (!exists(filePath)) return true;  // nothing saved yet
+    if (fs::is_directory(filePath, ec)) {
+        why = "it is a folder";
+        return false;
+    }
+    std::string problem = headerProblem(filePath);
+    if (problem.empty()) problem = truncation(filePath);
+    if (!problem.empty()) {
+        why = "it is damaged too: " + problem;
+        return false;
+    }
+    sqlite3* handle = nullptr;
+    std::string copyDir;
+    auto wal = fs::file_size(filePath + "-wal", ec);
+    if (!ec && wal > 0 && fs::is_regular_file(filePath + "-wal", ec)) {
+        std::string pattern = (fs::temp_directory_path(ec) / "escape-save.XXXXXX").string();
+        if (!ec && ::mkdtemp(pattern.data())) {
+            copyDir = pattern;
+            const std::string copy = copyDir + "/save.db";
+            if (fs::copy_file(filePath, copy, ec) && fs::copy_file(filePath + "-wal", copy + "-wal", ec) &&
+                sqlite3_open_v2(copy.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                nullptr) != SQLITE_OK) {
+                sqlite3_close_v2(handle);
+                handle = nullptr;
+            }
+        }
+    }
+    if (!handle) {
+        std::string bytes;
+        if (std::FILE* file = std::fopen(filePath.c_str(), "rb")) {
+            char chunk[65536];
+            for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, n);
+            std::fclose(file);
+        } else {
+            why = std::string("it cannot be read: ") + std::strerror(errno);
+        }
+        if (bytes.size() >= 100) bytes[18] = bytes[19] = 1;  // one plain file: no WAL to look for
+        if (!bytes.empty())
+            handle = openImage(std::move(bytes));
+        else if (why.empty())
+            return true;  // an empty file: a new save
+    }
+    bool loaded = false;
+    if (handle) {
+        Verdict verdict = inspect(handle);
+        Table rows;
+        std::vector<std::string> skipped;
+        int skippedCount = 0;
+        if (verdict.damaged() || verdict.rc != SQLITE_OK) {
+            why = "it cannot be read either (" +
+                  (verdict.problem.empty() ? errorText(handle, verdict.rc) : verdict.problem) + ")";
+        } else if (verdict.version == 0) {
+            loaded = true;
+        } else if (int rc = loadRows(handle, rows, skipped, skippedCount); rc != SQLITE_OK) {
+            why = "it cannot be read either (" + errorText(handle, rc) + ")";
+        } else {
+            values = std::move(rows);
+            for (const auto& line : skipped)
+                laterNotes.push_back("skipped a row of " + filePath + " (" + line + ")");
+            loaded = true;
+        }
+    } else if (why.empty()) {
+        why = "it cannot be read either";
+    }
+    sqlite3_close_v2(handle);
+    if (!copyDir.empty()) fs::remove_all(copyDir, ec);
+    return loaded;
+}
+
+// The save could only be read: try writing again now and then, keeping what is in memory (which is
+// what the file held plus the changes made since), so that the notice goes once saving works.
+void SqliteStore::retryWriting(double nowSeconds) {
+    if (!retryClockStarted) {
+        retryClockStarted = true;
+        lastWriteTry = nowSeconds;
+        return;
+    }
+    if (nowSeconds - lastWriteTry < kWriteRetryInterval) return;
+    lastWriteTry = nowSeconds;
+    std::string why;
+    if (tryOpen(why, true) != Outcome::Opened) return;
+    readOnlySave = false;
+    changeSeen = false;
+    note(log, std::string("saving to ") + filePath + " works again");
+    commitNow();
 }
 
 bool SqliteStore::restoreBackup(std::string& why) {
@@ -1193,7 +1295,15 @@ void SqliteStore::open() {
     Outcome outcome = why.empty() ? tryOpen(why) : Outcome::CutShort;
     if (outcome == Outcome::Opened) return;
     if (outcome == Outcome::Failed) {
-        note(log, std::string("cannot open ") + filePath + " (" + why + "); playing on without saving");
+        std::string readWhy;
+        if (loadReadOnly(readWhy)) {
+            readOnlySave = true;
+            note(log, std::string("cannot write to ") + filePath + " (" + why +
+                          "); the game goes on from what it holds, without saving until it can be written");
+            return;
+        }
+        note(log, std::string("cannot open ") + filePath + " (" + why + "; " + readWhy +
+                      "); playing on without saving");
         return;
     }
     std::string keptAs = moveAside(filePath);

@@ -46,8 +46,14 @@ class SqliteStore : public SaveStore {
     // but nothing is saved after this. Called by the destructor.
     void close();
 
-    // True while a file is attached (false after close() or when no file could be opened at all).
+    // True while a file is attached (false after close(), when no file could be opened at all, or
+    // while the save could only be read).
     bool durable() const { return db != nullptr; }
+    // True while the save was read but cannot be written; afterFrame() tries writing again every
+    // kWriteRetryInterval seconds, and once it can the pending changes are committed.
+    bool readOnly() const { return readOnlySave; }
+    // No file attached, or kFailedCommitsShown commits in a row have failed.
+    bool cannotSave() const override { return !db || failedCommits >= kFailedCommitsShown; }
     // True when changes are waiting for a commit (or a failed commit is waiting for a retry).
     bool pending() const { return wipePending || !dirty.empty(); }
     const std::string& path() const { return filePath; }
@@ -62,6 +68,10 @@ class SqliteStore : public SaveStore {
 
     // Seconds an uncommitted change waits before afterFrame() commits it.
     static constexpr double kCommitDelay = 0.25;
+    // Failed commits in a row (a quarter of a second apart) after which cannotSave() holds: a single
+    // busy moment is not worth telling the player about.
+    static constexpr int kFailedCommitsShown = 2;
+    static constexpr double kWriteRetryInterval = 2.0;
     // Seconds between two refreshes of the backup copy by afterFrame(); the first comes at once.
     static constexpr double kBackupInterval = 3.0;
 
@@ -106,7 +116,10 @@ class SqliteStore : public SaveStore {
     enum class Outcome { Opened, Damaged, CutShort, Failed };
 
     void open();
-    Outcome tryOpen(std::string& why);
+    // Opens filePath for writing and, unless keepValues, loads its rows.
+    Outcome tryOpen(std::string& why, bool keepValues = false);
+    bool loadReadOnly(std::string& why);
+    void retryWriting(double nowSeconds);
     bool restoreBackup(std::string& why);
     bool continueFromBackupOfMissingSave();
     void trimAppendedBytes();
@@ -147,6 +160,10 @@ class SqliteStore : public SaveStore {
     bool changeSeen = false;
     // A failing disk would otherwise log on every retry: one line per run of failures.
     bool failing = false;
+    int failedCommits = 0;
+    bool readOnlySave = false;
+    bool retryClockStarted = false;
+    double lastWriteTry = 0.0;
     // Commits are numbered; the backup copy holds everything up to backedUp. Whether it holds the file
     // as found is not known, so a file opened as it is counts as one commit ahead of it.
     std::uint64_t committedGeneration = 1;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -318,10 +319,13 @@ TEST_F(SqliteStoreTest, AFullDiskFailsTheCommitWithoutLosingAnything) {
         for (int i = 0; i < 400; ++i) store.set("bulk." + std::to_string(i), i);
         store.commit();
         if (childLog.lines().size() != 1 || !store.pending()) return 11;
+        if (store.cannotSave()) return 14;  // one failure may be a busy moment
+        store.commit();
+        if (!store.cannotSave()) return 15;  // failing in a row: the player must be told
         if (store.get("bulk.399", -1) != 399 || store.get("before", -1) != 1) return 12;
         ::setrlimit(RLIMIT_FSIZE, &limit);
         store.commit();
-        if (store.pending() || childLog.lines().size() != 2) return 13;
+        if (store.pending() || childLog.lines().size() != 2 || store.cannotSave()) return 13;
         return 0;
     });
     ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -330,6 +334,75 @@ TEST_F(SqliteStoreTest, AFullDiskFailsTheCommitWithoutLosingAnything) {
     EXPECT_EQ(store.get("before", -1), 1);
     EXPECT_EQ(store.get("bulk.399", -1), 399);
     EXPECT_TRUE(log.lines().empty());
+}
+
+// A save that can be read but not written is read (the game offers to continue it) and says it cannot
+// save; once it can be written again the changes made meanwhile are saved. Each case runs in a child
+// process, as an ordinary user when the tests run as root (root writes where others cannot).
+TEST_F(SqliteStoreTest, ASaveThatCanOnlyBeReadIsContinuedAndSavedOnceItCanBeWritten) {
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&path)> block, unblock;  // false: the setup failed
+    };
+    const std::string folder = fs::path(path).parent_path().string();
+    const Case cases[] = {
+        {"read-only folder", [&](const std::string&) { return ::chmod(folder.c_str(), 0555) == 0; },
+         [&](const std::string&) { return ::chmod(folder.c_str(), 0755) == 0; }},
+        {"read-only file", [](const std::string& p) { return ::chmod(p.c_str(), 0444) == 0; },
+         [](const std::string& p) { return ::chmod(p.c_str(), 0644) == 0; }},
+        {"a folder where the journal goes",
+         [](const std::string& p) { return fs::create_directory(p + "-wal"); },
+         [](const std::string& p) { return fs::remove(p + "-wal"); }},
+        {"a full disk at start",
+         [](const std::string&) {
+             ::signal(SIGXFSZ, SIG_IGN);
+             rlimit none{0, RLIM_INFINITY};
+             return ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+         },
+         [](const std::string&) {
+             rlimit any{RLIM_INFINITY, RLIM_INFINITY};
+             return ::setrlimit(RLIMIT_FSIZE, &any) == 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        {
+            SqliteStore store(path, log);
+            store.set("KEY_DATE2", 1);
+            store.set("room", 1);
+        }
+        // An ordinary user who owns the save, as a player does.
+        const uid_t player = ::geteuid() == 0 ? 65534 : ::geteuid();
+        for (const auto& entry : fs::recursive_directory_iterator(dir.path))
+            EXPECT_EQ(::chown(entry.path().c_str(), player, player), 0);
+        EXPECT_EQ(::chown(dir.path.c_str(), player, player), 0);
+        int status = inChild([&] {
+            if (::geteuid() == 0 && (::setgid(player) != 0 || ::setuid(player) != 0)) return 10;
+            if (!c.block(path)) return 11;
+            MemoryLog childLog;
+            SqliteStore store(path, childLog);
+            if (store.get("KEY_DATE2", 0) != 1 || store.get("room", 0) != 1) return 12;
+            if (!store.cannotSave()) return 13;
+            if (childLog.lines().empty() ||
+                childLog.lines()[0].find("without saving until it can be written") == std::string::npos)
+                return 14;
+            store.set("room", 2);
+            for (double t = 0; t < 5; t += 0.25) store.afterFrame(t);
+            if (!store.cannotSave() || store.get("room", 0) != 2) return 15;
+            if (!c.unblock(path)) return 16;
+            for (double t = 5; t < 10 && store.cannotSave(); t += 0.25) store.afterFrame(t);
+            if (store.cannotSave() || store.pending()) return 17;
+            return 0;
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        ::chmod(folder.c_str(), 0755);
+        ::chmod(path.c_str(), 0644);
+        fs::remove_all(path + "-wal", ec);
+        EXPECT_EQ(Raw(path).entries(), (std::map<std::string, std::int64_t>{{"KEY_DATE2", 1}, {"room", 2}}));
+    }
 }
 
 TEST_F(SqliteStoreTest, AFolderThatCannotBeMadeLeavesAWorkingMemoryStore) {
