@@ -947,7 +947,9 @@ void SqliteStore::abandon() {
 void SqliteStore::close() {
     stopWorker();
     if (db) {
-        commitNow();
+        // The backup leaves with the game as the save does, so that damage found at the next start
+        // costs nothing of this session (checkpoint() commits first).
+        checkpoint();
         finalizeStatements();
         sqlite3_close_v2(db);
         db = nullptr;

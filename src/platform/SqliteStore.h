@@ -21,9 +21,10 @@ namespace platform {
 // moved aside to "<path>.damaged-<n>" and the store goes on from the last-good copy "<path>.bak",
 // or else from the rows still readable in a file that was cut short, or from empty. The copy is
 // refreshed by a thread of its own soon after a commit (at most every kBackupInterval seconds, so
-// damage loses at most the last few seconds of play) and by checkpoint(); it is replaced atomically,
-// and only by a complete copy that checks out. One process at a time owns a save (inUseElsewhere()). Nothing
-// here throws or crashes on I/O trouble: it logs one line and keeps the values in memory.
+// damage loses at most the last few seconds of play), by checkpoint() and at close(); it is replaced
+// atomically, and only by a complete copy that checks out. One process at a time owns a save
+// (inUseElsewhere()). Nothing here throws or crashes on I/O trouble: it logs one line and keeps the values in
+// memory.
 class SqliteStore : public SaveStore {
   public:
     SqliteStore(std::string path, DeviceLog& log);
@@ -42,8 +43,8 @@ class SqliteStore : public SaveStore {
     void checkpoint() override;
     void abandon() override;
 
-    // Commits what is pending and closes the file. The values stay readable and writable in memory,
-    // but nothing is saved after this. Called by the destructor.
+    // Commits what is pending, brings the backup copy up to date and closes the file. The values stay
+    // readable and writable in memory, but nothing is saved after this. Called by the destructor.
     void close();
 
     // True while a file is attached (false after close(), when no file could be opened at all, or

@@ -596,6 +596,13 @@ TEST_F(SqliteStoreTest, TheBackupFollowsEachCommitAtMostEveryFewSeconds) {
     store.afterFrame(20.0);
     store.afterFrame(40.0);
     EXPECT_EQ(copyOf(), second);
+
+    // Quitting brings it up to date, whenever the last refresh was.
+    store.set("step", 3);
+    store.afterFrame(40.1);
+    store.afterFrame(40.4);
+    store.close();
+    EXPECT_EQ(backedUp(), 3);
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
@@ -606,7 +613,9 @@ TEST_F(SqliteStoreTest, AMissingSaveContinuesFromItsBackup) {
         SqliteStore store(path, log);
         store.set("room", 3);
         store.checkpoint();
-        store.set("room", 4);  // committed at close, but never in a backup
+        store.set("room", 4);  // committed, but the game was killed before a backup had it
+        store.commit();
+        store.abandon();
     }
     fs::remove(path);
     writeBytes(path + "-wal", "a journal of the file moved aside");
@@ -694,6 +703,8 @@ TEST_F(SqliteStoreTest, AFileLongerThanItsHeaderSaysIsReadAndACopyKept) {
             store.set("room", 1);
             store.checkpoint();
             store.set("room", 2);  // newer than the backup: it must not be rolled back to 1
+            store.commit();
+            store.abandon();
         }
         const std::string intact = readBytes(path);
         std::string appended = intact;
@@ -869,6 +880,8 @@ TEST_P(SqliteStoreDamagedFile, IsKeptAsideAndTheStoreGoesOn) {
         for (int i = 0; i < kKeys; ++i) store.set(keyOf(i), i);
         store.checkpoint();
         for (int i = 0; i < kKeys; ++i) store.set(keyOf(i), -i);
+        store.commit();
+        store.abandon();  // killed: the backup holds the older values
     }
     ASSERT_FALSE(fs::exists(path + "-wal"));
     ASSERT_GE(fs::file_size(path), 8u * 4096);
@@ -925,7 +938,9 @@ TEST_F(SqliteStoreTest, EveryDamagedFileGetsItsOwnName) {
     for (int round = 1; round <= 3; ++round)
         EXPECT_EQ(readBytes(path + ".damaged-" + std::to_string(round)),
                   "damaged, round " + std::to_string(round));
-    EXPECT_EQ(log.lines().size(), 3u);
+    int setAside = 0;
+    for (const auto& line : log.lines()) setAside += line.find("moved it aside to") != std::string::npos;
+    EXPECT_EQ(setAside, 3);
 }
 
 // --- a real save cut at every length ----------------------------------------------------------
@@ -997,6 +1012,7 @@ Cuts makeSave(const char* name, const Writes& writes) {
         }
         store.commit();
         for (const auto& [key, value] : writes) cuts.last[key] = store.get(key, INT32_MIN);
+        store.abandon();  // killed before the backup caught up
     }
     // Closing folded the WAL back: the file alone holds everything, in whole pages it knows the count of.
     EXPECT_FALSE(fs::exists(path + "-wal"));
