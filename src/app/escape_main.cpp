@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
     }
     platform::sdl::MixerAudio audio(paths.assetDir, log);
     platform::HouseAdNetwork ads;
+    app::setUpHouseAds(ads, paths, log);
     platform::sdl::SdlUrlOpener urls(app::allowedUrls(), log);
     platform::Services services{store.get(), &audio, &log, &ads, &urls};
     platform::Runtime runtime(loader.source(), services);

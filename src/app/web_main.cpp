@@ -51,6 +51,7 @@ int main() {
                                                         a->paths.assetDir);
     a->loader->requirePictures = false;
 
+    app::setUpHouseAds(a->ads, a->paths, a->log);
     a->store = std::make_unique<platform::web::WebStore>(a->log);
     a->audio = std::make_unique<platform::web::WebAudio>(a->log);
     a->urls = std::make_unique<platform::web::WebUrlOpener>(app::allowedUrls(), a->log);

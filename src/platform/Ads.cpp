@@ -16,6 +16,10 @@ void HouseAdNetwork::setListener(int ad, AdListener listener) {
 
 void HouseAdNetwork::post(int ad, double delay, AdEvent e) { pending.push_back({now + delay, ad, std::move(e)}); }
 
+AdEvent HouseAdNetwork::reward() const {
+    return {AdEventType::EarnedReward, "", shownCreatives.rewardAmount, shownCreatives.rewardType};
+}
+
 void HouseAdNetwork::load(int ad) {
     auto it = ads.find(ad);
     if (it == ads.end() || it->second.destroyed || it->second.loading) return;
@@ -47,8 +51,9 @@ void HouseAdNetwork::show(int ad) {
     a.loaded = false;  // a full-screen ad is shown once
     a.shownFor = 0;
     post(ad, 0, {AdEventType::Opening, ""});
+    if (log) log->write("house ad shown for unit " + a.unitId);
     if (autoPlay) {
-        if (a.kind == AdKind::Rewarded) post(ad, 0.3, {AdEventType::EarnedReward, "", 1, "hint"});
+        if (a.kind == AdKind::Rewarded) post(ad, 0.3, reward());
         post(ad, 0.4, {AdEventType::Closed, ""});
     }
 }
@@ -81,7 +86,7 @@ void HouseAdNetwork::update(double dt) {
         a.shownFor += dt;
         if (a.kind == AdKind::Rewarded && !a.rewarded && a.shownFor >= kCountdown) {
             a.rewarded = true;
-            post(id, 0, {AdEventType::EarnedReward, "", 1, "hint"});
+            post(id, 0, reward());
         }
     }
     std::stable_sort(pending.begin(), pending.end(),
@@ -109,7 +114,7 @@ std::optional<HouseAdNetwork::Overlay> HouseAdNetwork::overlay() const {
     for (const auto& [id, a] : ads)
         if (a.showing && a.kind != AdKind::Banner && !a.destroyed) {
             const double left = std::max(0.0, kCountdown - a.shownFor);
-            return Overlay{a.kind, a.unitId, autoPlay ? 0.0 : left, !autoPlay && left <= 0};
+            return Overlay{a.kind, autoPlay ? 0.0 : left, !autoPlay && left <= 0};
         }
     return std::nullopt;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/DeviceLog.h"
+#include "platform/HouseAds.h"
 #include "platform/Math.h"
 
 namespace platform {
@@ -41,10 +43,12 @@ public:
 
 enum class AdMode { Fill, NoFill, FailShow };
 
-// Our offline network: it serves a clearly marked house advertisement. In fill mode a load completes
-// after 0.1 s; a shown full-screen ad opens at once and, in auto-play mode (the scripted player), earns
-// its reward and closes by itself within 0.5 s; interactively it counts down and offers a close
-// control. NoFill fails every load; FailShow loads but fails to show.
+// Our offline network: it serves a clearly marked house advertisement, whose pictures, words and
+// reward are given as creatives. In fill mode a load completes after 0.1 s; a shown full-screen ad
+// opens at once and, in auto-play mode (the scripted player), earns its reward and closes by itself
+// within 0.5 s; interactively it counts down and offers a close control. NoFill fails every load;
+// FailShow loads but fails to show. The unit ids never reach the screen: a shown ad is logged with
+// its unit id when a log is given.
 class HouseAdNetwork : public AdService {
 public:
     int create(AdKind kind, std::string unitId) override;
@@ -58,11 +62,13 @@ public:
     void setMode(AdMode m) { mode = m; }
     AdMode currentMode() const { return mode; }
     void setAutoPlay(bool on) { autoPlay = on; }
+    void setCreatives(HouseAdCreatives c) { shownCreatives = std::move(c); }
+    const HouseAdCreatives& creatives() const { return shownCreatives; }
+    void setLog(DeviceLog* l) { log = l; }
 
     // What the screen shows of the network.
     struct Overlay {
         AdKind kind;
-        std::string unitId;
         double secondsLeft;  // countdown until the close control appears
         bool closable;
     };
@@ -90,8 +96,11 @@ private:
         AdEvent event;
     };
     void post(int ad, double delay, AdEvent e);
+    AdEvent reward() const;
     void close(int ad);
 
+    HouseAdCreatives shownCreatives;
+    DeviceLog* log = nullptr;
     AdMode mode = AdMode::Fill;
     bool autoPlay = false;
     double now = 0;

@@ -73,59 +73,32 @@ void drawOutline(Painter& p, const Affine& m, Vec2 size) {
     }
 }
 
-// The house ad network's screens, drawn in canvas units over the game.
+// The house ad network's screens, drawn in canvas units over the game from its creatives.
 class AdScreens {
   public:
-    explicit AdScreens(Painter& p) : p(p), box(p.letterbox()), toPixels(box.pixelTransform()) {}
+    AdScreens(Painter& p, const HouseAdCreatives& creatives)
+        : p(p), box(p.letterbox()), toPixels(box.pixelTransform()), creatives(creatives) {}
 
     void banner() {
-        const float top = box.canvasHeight / 2;
-        const Rect strip{0, top - 25, 320, 50};
-        const Color ink{0.2f, 0.2f, 0.22f, 1};
-        fill(strip, ink);
-        fill({strip.cx, strip.cy, strip.w - 4, strip.h - 4}, {1.f, 0.97f, 0.86f, 1});
-        // A small door as the promo's badge.
-        fill({-138, strip.cy, 24, 36}, {0.55f, 0.3f, 0.15f, 1});
-        fill({-132, strip.cy - 2, 4, 4}, {1.f, 0.85f, 0.3f, 1});
-        label({-60, strip.cy, 120, 44}, "広告 (house ad)", 15, ink);
-        label({78, strip.cy, 150, 44}, "脱出ゲーム配信中", 15, {0.75f, 0.15f, 0.1f, 1});
+        const Rect strip{0, box.canvasHeight / 2 - 25, 320, 50};
+        draw(creatives.banner, strip);
     }
 
     void fullScreen(const HouseAdNetwork::Overlay& ad) {
-        const Color paper{0.97f, 0.94f, 0.87f, 1}, ink{0.18f, 0.16f, 0.14f, 1}, white{1, 1, 1, 1};
-        fill({0, 0, box.canvasWidth, box.canvasHeight}, {0.07f, 0.08f, 0.11f, 1});
-        label({-40, 330, 290, 50}, "ハウス広告 / House advertisement", 18, white, TextAlign::Left);
-        label({0, 285, 360, 30},
-              ad.kind == AdKind::Rewarded ? "報酬つき動画広告（最後まで見ると報酬）" : "全画面広告", 15,
-              {0.75f, 0.78f, 0.85f, 1});
-
-        // The promo: a locked door and its key on a card.
-        fill({0, 20, 340, 480}, paper);
-        fill({0, 95, 160, 250}, {0.33f, 0.2f, 0.11f, 1});
-        fill({0, 90, 138, 232}, {0.58f, 0.37f, 0.2f, 1});
-        fill({0, 150, 110, 80}, {0.5f, 0.31f, 0.16f, 1});
-        fill({0, 40, 110, 100}, {0.5f, 0.31f, 0.16f, 1});
-        fill({48, 85, 16, 16}, {0.96f, 0.8f, 0.28f, 1});
-        fill({48, 68, 5, 10}, ink);
-        fill({-70, -70, 30, 30}, {0.96f, 0.8f, 0.28f, 1}, 45);
-        fill({-70, -70, 12, 12}, paper, 45);
-        fill({-22, -70, 70, 9}, {0.96f, 0.8f, 0.28f, 1});
-        fill({0, -79, 7, 12}, {0.96f, 0.8f, 0.28f, 1});
-        fill({-12, -79, 7, 9}, {0.96f, 0.8f, 0.28f, 1});
-        label({0, -130, 320, 40}, "謎を解いて部屋から脱出しよう", 20, ink);
-        label({0, -175, 320, 36}, "脱出ゲーム 好評配信中", 20, {0.75f, 0.15f, 0.1f, 1});
-        label({0, -215, 320, 30}, ad.unitId, 12, {0.5f, 0.48f, 0.45f, 1});
-
+        draw(ad.kind == AdKind::Rewarded ? creatives.rewarded : creatives.interstitial,
+             {0, 0, box.canvasWidth, box.canvasHeight});
         if (ad.secondsLeft > 0) {
             const int seconds = static_cast<int>(std::ceil(ad.secondsLeft - 1e-9));
-            label({0, -300, 360, 50}, "あと " + std::to_string(seconds) + " 秒", 26, white);
+            const AdText& c = creatives.countdown;
+            label(c.box, countdownText(c, seconds), c);
         }
         if (ad.closable) {
             const Rect r = HouseAdNetwork::closeButtonRect();
+            const Color ink{0.18f, 0.16f, 0.14f, 1};
             fill(r, {1, 1, 1, 0.92f});
             fill({r.cx, r.cy, r.w * 0.7f, r.h * 0.12f}, ink, 45);
             fill({r.cx, r.cy, r.w * 0.7f, r.h * 0.12f}, ink, -45);
-            label({0, -300, 360, 50}, "× で閉じる", 22, white);
+            label(creatives.closeHint.box, creatives.closeHint.text, creatives.closeHint);
         }
     }
 
@@ -133,17 +106,24 @@ class AdScreens {
     Affine at(const Rect& r, double degrees) const {
         return toPixels * Affine::trs({r.cx, r.cy, 0}, degrees, {1, 1, 1});
     }
-    void fill(const Rect& r, Color color, double degrees = 0) {
-        p.quad(at(r, degrees), -r.w / 2, r.h / 2, r.w / 2, -r.h / 2, {}, color);
+    void fill(const Rect& r, Color color, double degrees = 0, std::string_view sprite = {}) {
+        p.quad(at(r, degrees), -r.w / 2, r.h / 2, r.w / 2, -r.h / 2, sprite, color);
     }
-    void label(const Rect& r, const std::string& text, float fontSize, Color color,
-               TextAlign align = TextAlign::Center) {
-        p.text(at(r, 0), {r.w, r.h}, Text{text, fontSize, color, align}, box.scale);
+    void label(const Rect& r, const std::string& text, const AdText& style) {
+        p.text(at(r, 0), {r.w, r.h}, Text{text, style.fontSize, style.color, style.align}, box.scale);
+    }
+    // A creative inside `area`: its background, its picture and its words, placed from the area's centre.
+    void draw(const AdCreative& c, const Rect& area) {
+        fill(area, c.background);
+        const auto placed = [&](const Rect& r) { return Rect{area.cx + r.cx, area.cy + r.cy, r.w, r.h}; };
+        if (!c.picture.empty()) fill(placed(c.pictureBox), {1, 1, 1, 1}, 0, c.picture);
+        for (const AdText& t : c.texts) label(placed(t.box), t.text, t);
     }
 
     Painter& p;
     Letterbox box;
     Affine toPixels;
+    const HouseAdCreatives& creatives;
 };
 
 }  // namespace
@@ -180,7 +160,7 @@ void drawFrame(Painter& painter, const Runtime& runtime, const HouseAdNetwork* a
 
     painter.clip(canvas);
     if (ads) {
-        AdScreens screens(painter);
+        AdScreens screens(painter, ads->creatives());
         if (ads->bannerShown()) screens.banner();
         if (auto overlay = ads->overlay()) screens.fullScreen(*overlay);
     }

@@ -5,6 +5,7 @@
 
 #include "app/common/DemoClasses.h"
 #include "game/GameClasses.h"
+#include "platform/HouseAds.h"
 
 namespace app {
 
@@ -26,5 +27,16 @@ std::string firstScene(const AppPaths& paths) {
 }
 
 std::vector<std::string> allowedUrls() { return {ESCAPE_PRIVACY_URL, ESCAPE_STORE_URL}; }
+
+void setUpHouseAds(platform::HouseAdNetwork& network, const AppPaths& paths, platform::DeviceLog& log) {
+    network.setLog(&log);
+    const std::string file = paths.contentDir + "/scenes/ads/house.json";
+    if (!std::filesystem::exists(file)) return;  // content without house ads (the engine's demo)
+    std::string error;
+    if (auto creatives = platform::loadHouseAdCreatives(file, error))
+        network.setCreatives(std::move(*creatives));
+    else
+        log.write("house ads shown blank: " + error);
+}
 
 }  // namespace app

@@ -1,7 +1,9 @@
 #pragma once
 #include <string>
 
+#include "platform/Ads.h"
 #include "platform/Behaviour.h"
+#include "platform/DeviceLog.h"
 
 namespace app {
 
@@ -27,5 +29,10 @@ std::string firstScene(const AppPaths& paths);
 
 // Addresses the game may open (privacy page, store page).
 std::vector<std::string> allowedUrls();
+
+// The house ad network's creatives (content/scenes/ads/house.json: pictures, words, the reward; it
+// lives beside the scenes so that every build ships it) and its log,
+// where each shown ad names its unit.
+void setUpHouseAds(platform::HouseAdNetwork& network, const AppPaths& paths, platform::DeviceLog& log);
 
 }  // namespace app

@@ -170,6 +170,7 @@ std::optional<std::string> Player::boot() {
     }
     adsPtr = std::make_unique<platform::HouseAdNetwork>();
     adsPtr->setAutoPlay(true);
+    app::setUpHouseAds(*adsPtr, options.paths, *logPtr);
     adsPtr->setMode(adMode);
     urlsPtr = std::make_unique<platform::RecordingUrlOpener>(allowedUrls());
     const platform::Services services{storePtr.get(), audioPtr.get(), logPtr.get(), adsPtr.get(),

@@ -22,6 +22,7 @@
 #include "platform/SaveStore.h"
 #include "platform/SceneLoader.h"
 #include "../TestText.h"
+#include "GameHouseAds.h"
 
 namespace gametest {
 
@@ -60,6 +61,7 @@ class GameWorld {
         services.audio = &audio;
         services.log = &log;
         services.ads = &ads;
+        ads.setCreatives(testsupport::gameHouseAds());
         runtime = std::make_unique<Runtime>(
             [this](std::string_view, Runtime&, std::vector<std::string>& errors) {
                 return loader.loadText(sceneText, "scene.json", errors);

@@ -266,31 +266,46 @@ TEST(RenderToPng, WrapsTextToTheBoxWidth) {
     EXPECT_GT(wrapped, 4 * oneLine);
 }
 
-TEST(RenderToPng, ShowsTheHouseAds) {
+// Creatives of plain colours, so each screen shows which one it drew.
+HouseAdCreatives testCreatives() {
+    HouseAdCreatives c;
+    c.banner.background = {0.8f, 0.1f, 0.1f, 1};
+    c.interstitial.background = {0.1f, 0.6f, 0.1f, 1};
+    c.rewarded.background = {0.1f, 0.1f, 0.7f, 1};
+    c.interstitial.texts = {{"xxxxxxxx", {0, 0, 300, 40}, 30, {1, 1, 1, 1}}};
+    c.countdown = {"{seconds} s", {0, -300, 360, 50}, 26, {1, 1, 1, 1}};
+    c.closeHint = {"x", {0, -300, 360, 50}, 22, {1, 1, 1, 1}};
+    return c;
+}
+
+TEST(RenderToPng, ShowsTheHouseAdsFromTheirCreatives) {
     TempDir dir;
     World w;
     w.load("DemoScene");
     HouseAdNetwork& ads = w.ads;
+    ads.setCreatives(testCreatives());
     const int banner = ads.create(AdKind::Banner, "b");
     const int full = ads.create(AdKind::Interstitial, "i");
-    ads.load(banner);
-    ads.load(full);
+    const int rewarded = ads.create(AdKind::Rewarded, "r");
+    for (int ad : {banner, full, rewarded}) ads.load(ad);
     ads.update(0.2);
     ASSERT_TRUE(ads.bannerShown());
     const auto settings = settingsFor("/nonexistent");
+    const auto red = [](Uint32 c) { return static_cast<bool>(near(c & 0xFFFFFF, 0xCC1A1A, 8)); };
+    const auto green = [](Uint32 c) { return static_cast<bool>(near(c & 0xFFFFFF, 0x1A991A, 8)); };
+    const auto blue = [](Uint32 c) { return static_cast<bool>(near(c & 0xFFFFFF, 0x1A1AB3, 8)); };
+    const auto light = [](Uint32 c) { return ((c >> 16) & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) > 0xC0; };
 
     const Picture withBanner = render(w, dir.path.string(), settings, &ads);
-    EXPECT_GT(withBanner.count({0, 355, 300, 40}, [](Uint32 c) { return !near(c, kDemoBackground, 8); }),
-              1000)
-        << "banner strip at the top";
+    EXPECT_GT(withBanner.count({0, 355, 300, 40}, red), 10000) << "the banner's strip at the top";
     EXPECT_TRUE(near(withBanner.at(0, 300), kDemoBackground)) << "the banner is only a strip";
 
     ads.show(full);
     ads.update(1);
     const Rect close = HouseAdNetwork::closeButtonRect();
-    auto light = [](Uint32 c) { return ((c >> 16) & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) > 0xC0; };
     const Picture counting = render(w, dir.path.string(), settings, &ads);
-    EXPECT_FALSE(near(counting.at(-190, 370), kDemoBackground, 40)) << "the ad covers the whole canvas";
+    EXPECT_TRUE(green(counting.at(-190, 300))) << "the interstitial's creative covers the canvas";
+    EXPECT_GT(counting.count({0, 0, 300, 40}, light), 200) << "its words";
     EXPECT_LT(counting.count(close, light), 50) << "no close control during the countdown";
     EXPECT_GT(counting.count({0, -300, 360, 50}, light), 50) << "the countdown shows";
 
@@ -298,6 +313,14 @@ TEST(RenderToPng, ShowsTheHouseAds) {
     ASSERT_TRUE(ads.overlay() && ads.overlay()->closable);
     const Picture closable = render(w, dir.path.string(), settings, &ads);
     EXPECT_GT(closable.count(close, light), 1500) << "the close control appears";
+    ads.tap({close.cx, close.cy});
+    ads.update(0.1);
+
+    ads.show(rewarded);
+    ads.update(0.1);
+    const Picture reward = render(w, dir.path.string(), settings, &ads);
+    EXPECT_TRUE(blue(reward.at(-190, 300))) << "a rewarded ad shows the rewarded creative";
+    EXPECT_LT(reward.count({0, 0, 300, 40}, light), 20) << "not the interstitial's words";
 }
 
 TEST(Renderer, LetterboxesAWiderOutputAndMapsPointsBack) {

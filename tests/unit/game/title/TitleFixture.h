@@ -14,6 +14,7 @@
 
 #include "game/GameClasses.h"
 #include "game/title/TitleManager.h"
+#include "../GameHouseAds.h"
 #include "platform/Ads.h"
 #include "platform/Audio.h"
 #include "platform/DeviceLog.h"
@@ -36,6 +37,8 @@ class RecordingAds : public AdService {
         AdKind kind;
         std::string unit;
     };
+
+    RecordingAds() { network.setCreatives(testsupport::gameHouseAds()); }
 
     int create(AdKind kind, std::string unitId) override {
         created.push_back({kind, unitId});
