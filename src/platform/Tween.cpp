@@ -73,7 +73,7 @@ struct Track {
             case Kind::TurnBy: break;
             case Kind::ScaleTo: from = o.scale; to = v; break;
             case Kind::FadeTo:
-                from.x = o.image ? o.image->color.a : 0;
+                from.x = o.image ? o.image->color.a : o.text ? o.text->color.a : 0;
                 to.x = v.x;
                 break;
         }
@@ -103,7 +103,10 @@ struct Track {
                 o.scale = {lerp(from.x, to.x, u), lerp(from.y, to.y, u), lerp(from.z, to.z, u)};
                 break;
             case Kind::FadeTo:
-                if (o.image) o.image->color.a = lerp(from.x, to.x, u);
+                if (o.image)
+                    o.image->color.a = lerp(from.x, to.x, u);
+                else if (o.text)
+                    o.text->color.a = lerp(from.x, to.x, u);
                 break;
         }
     }

@@ -157,8 +157,9 @@ Observed Player::observe(const Subject& subject) {
         }
         case SubjectKind::Alpha: {
             const platform::SceneObject& o = resolveObject(subject.object);
-            if (!o.image) fail(o.path() + " has no image");
-            const double a = std::round(static_cast<double>(o.image->color.a) * 100) / 100;
+            if (!o.image && !o.text) fail(o.path() + " has no image or text");
+            const float alpha = o.image ? o.image->color.a : o.text->color.a;
+            const double a = std::round(static_cast<double>(alpha) * 100) / 100;
             return number(a, formatHundredths(a));
         }
         case SubjectKind::Store: {

@@ -3,6 +3,7 @@
 #include "platform/Audio.h"
 #include "platform/Runtime.h"
 #include "platform/SaveStore.h"
+#include "platform/Tween.h"
 #include "platform/UrlOpener.h"
 
 namespace game {
@@ -12,6 +13,10 @@ constinit platform::StoreKey kSavedGameKey("KEY_DATE2");
 constexpr const char* kGameScene = "GameScene";
 constexpr float kStartDelay = 5.0f;      // the length of the Fadewall cover's fade
 constexpr float kStartCoverTime = 2.5f;  // the Fadeinwall cover's fade at scene start
+// The story's parts come in one after another and are all read well before the game scene loads.
+constexpr float kStoryFirstDelay = 0.2f;
+constexpr float kStoryStep = 1.0f;
+constexpr float kStoryFadeSeconds = 0.7f;
 
 void setShown(platform::SceneObject* object, bool shown) {
     if (object) object->setActive(shown);
@@ -28,6 +33,7 @@ platform::ClassInfo TitleManager::describe() {
         .field("Fadeinwall", &TitleManager::Fadeinwall)
         .field("Button_Go", &TitleManager::Button_Go)
         .field("continuity_Go", &TitleManager::continuity_Go)
+        .field("Story_Go", &TitleManager::Story_Go)
         .op("PushNewGame", &TitleManager::PushNewGame)
         .op("NewGameCheck_Yes", &TitleManager::NewGameCheck_Yes)
         .op("NewGameCheck_No", &TitleManager::NewGameCheck_No)
@@ -58,11 +64,13 @@ void TitleManager::PushNewGame() {
     }
     store().deleteAll();
     startGame();
+    tellStory();
 }
 
 void TitleManager::NewGameCheck_Yes() {
     store().deleteAll();
     startGame();
+    tellStory();
     setShown(NewGameCheck, false);
 }
 
@@ -81,6 +89,21 @@ void TitleManager::startGame() {
     play(GAME);
     invoke("GAMESCENE", kStartDelay);
     setShown(Fadewall, true);
+}
+
+// Adds nothing to wait for: the lines fade in during the start cover's 5 s and take no tap.
+void TitleManager::tellStory() {
+    float delay = kStoryFirstDelay;
+    for (platform::SceneObject* part : Story_Go) {
+        if (!part) continue;
+        float* alpha = part->image ? &part->image->color.a : part->text ? &part->text->color.a : nullptr;
+        if (!alpha) continue;
+        const float shown = *alpha;
+        *alpha = 0;
+        part->setActive(true);
+        tweens().fadeTo(*part, shown, kStoryFadeSeconds, {.delay = delay, .ease = platform::Ease::Linear});
+        delay += kStoryStep;
+    }
 }
 
 void TitleManager::GAMESCENE() {

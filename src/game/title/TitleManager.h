@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Behaviour.h"
 
@@ -36,9 +37,13 @@ class TitleManager : public platform::Behaviour {
     platform::SceneObject* Fadeinwall = nullptr;
     platform::SceneObject* Button_Go = nullptr;
     platform::SceneObject* continuity_Go = nullptr;
+    // The story told over the start cover after New Game (never on Continue): its backing first,
+    // then its lines, each fading in to the alpha the scene gives it, one after another.
+    std::vector<platform::SceneObject*> Story_Go;
 
   private:
     void startGame();
+    void tellStory();
     void play(const std::string& clip);
 };
 

@@ -357,6 +357,26 @@ TEST(Tweens, FadeKeepsColourAndStartsFromTheCurrentAlpha) {
     EXPECT_FLOAT_EQ(f.image->color.b, 0.6f);
 }
 
+// An object with words and no picture fades its words; one with both fades only its picture.
+TEST(Tweens, FadeOfAnObjectWithoutPictureFadesItsText) {
+    World w;
+    w.load(R"({"scene": "Test", "objects": [
+        {"name": "Words", "text": {"text": "a", "color": [1, 1, 1, 0]}},
+        {"name": "Both", "image": {"color": [1, 1, 1, 1]}, "text": {"text": "b", "color": [1, 1, 1, 1]}}]})");
+    w.frame();
+    SceneObject& words = w.object("Words");
+    SceneObject& both = w.object("Both");
+    const double t0 = w.runtime->clock().time;
+    w.runtime->tweens().fadeTo(words, 0.8f, 1, {.ease = Ease::Linear});
+    w.runtime->tweens().fadeTo(both, 0, 1, {.ease = Ease::Linear});
+    w.until(t0 + 0.5);
+    EXPECT_NEAR(words.text->color.a, 0.4, 1e-4);
+    w.until(t0 + 1);
+    EXPECT_FLOAT_EQ(words.text->color.a, 0.8f);
+    EXPECT_FLOAT_EQ(both.image->color.a, 0);
+    EXPECT_FLOAT_EQ(both.text->color.a, 1);
+}
+
 TEST(Tweens, ZeroDurationCostsExactlyOneFrame) {
     World w;
     w.load(kTwoProbes);
