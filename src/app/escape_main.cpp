@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/common/AppSetup.h"
@@ -23,12 +24,18 @@
 namespace {
 
 void usage(std::FILE* to) {
-    std::fprintf(to,
-                 "usage: escape [--screenshot FILE [--frames N]]\n"
-                 "  --screenshot FILE  write the frame drawn after N frames (default 30) as PNG and quit\n"
-                 "  --frames N         frames to run before the screenshot\n"
-                 "  --help             this text\n"
-                 "Environment: ESCAPE_CONTENT_DIR, ESCAPE_ASSET_DIR override the built-in folders.\n");
+    std::fprintf(
+        to,
+        "usage: escape [--screenshot FILE [--frames N]] [--stats] [--scene NAME] [--seconds S]\n"
+        "  --screenshot FILE  write the frame drawn after N frames (default 30) as PNG and quit\n"
+        "  --frames N         frames to run before the screenshot\n"
+        "  --stats            print once a second: stats frames=N drawn=N p50_ms=X p99_ms=X views=N\n"
+        "                     slowest_view_ms=X rss_mb=X (frames run and drawn, the time a frame\n"
+        "                     took to run and draw, view changes and the slowest, resident memory)\n"
+        "  --scene NAME       start with this scene instead of the title (TitleScene, GameScene)\n"
+        "  --seconds S        quit after S seconds\n"
+        "  --help             this text\n"
+        "Environment: ESCAPE_CONTENT_DIR, ESCAPE_ASSET_DIR override the built-in folders.\n");
 }
 
 // Shown when the save belongs to a game already running: this window leaves it alone and closes.
@@ -56,10 +63,20 @@ std::unique_ptr<platform::SaveStore> openStore(platform::DeviceLog& log) {
 #endif
 }
 
+// A positive number of seconds, or nullopt.
+std::optional<double> positiveSeconds(const char* text) {
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(v > 0)) return std::nullopt;
+    return v;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     platform::sdl::LoopOptions loop;
+    std::string startScene;
+    std::optional<double> quitAfter;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -72,6 +89,16 @@ int main(int argc, char** argv) {
             loop.screenshotFrames = std::atoi(argv[++i]);
             if (loop.screenshotFrames < 1) {
                 std::fprintf(stderr, "escape: --frames needs a positive number\n");
+                return 2;
+            }
+        } else if (arg == "--stats") {
+            loop.stats = stdout;
+        } else if (arg == "--scene" && i + 1 < argc) {
+            startScene = argv[++i];
+        } else if (arg == "--seconds" && i + 1 < argc) {
+            quitAfter = positiveSeconds(argv[++i]);
+            if (!quitAfter) {
+                std::fprintf(stderr, "escape: --seconds needs a positive number\n");
                 return 2;
             }
         } else {
@@ -108,7 +135,7 @@ int main(int argc, char** argv) {
     platform::Runtime runtime(loader.source(), services);
     runtime.setCanvas(app::kCanvasWidth, app::kCanvasHeight);
 
-    const std::string first = app::firstScene(paths);
+    const std::string first = startScene.empty() ? app::firstScene(paths) : startScene;
     if (!runtime.loadScene(first)) {
         std::fprintf(stderr, "escape: cannot load the scene %s\n", first.c_str());
         for (const std::string& e : runtime.errors()) std::fprintf(stderr, "%s\n", e.c_str());
@@ -126,6 +153,16 @@ int main(int argc, char** argv) {
     if (!window) {
         std::fprintf(stderr, "escape: %s\n", error.c_str());
         return 1;
+    }
+    if (quitAfter) {
+        const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(*quitAfter * 1000);
+        loop.beforeFrame = [end, asked = false](std::int64_t) mutable {
+            if (asked || SDL_GetTicks64() < end) return;
+            asked = true;
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        };
     }
     const int status = platform::sdl::runFrameLoop(*window, runtime, *store, &ads, log, loop);
     store->commit();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace platform {
@@ -126,7 +127,59 @@ class AdScreens {
     const HouseAdCreatives& creatives;
 };
 
+// Records drawFrame's painter calls as a hash instead of drawing them.
+class DigestPainter : public Painter {
+  public:
+    explicit DigestPainter(const Letterbox& box) : box(box) { mix(box.x), mix(box.y), mix(box.scale); }
+    Letterbox letterbox() const override { return box; }
+    void clear() override { word(1); }
+    void clip(const PixelRect& a) override {
+        word(2);
+        word(static_cast<std::uint32_t>(a.x)), word(static_cast<std::uint32_t>(a.y));
+        word(static_cast<std::uint32_t>(a.w)), word(static_cast<std::uint32_t>(a.h));
+    }
+    void quad(const Affine& m, float left, float top, float right, float bottom, std::string_view sprite,
+              Color color) override {
+        word(3);
+        affine(m);
+        mix(left), mix(top), mix(right), mix(bottom);
+        chars(sprite);
+        mix(color.r), mix(color.g), mix(color.b), mix(color.a);
+    }
+    void text(const Affine& m, Vec2 size, const Text& t, float scale) override {
+        word(4);
+        affine(m);
+        mix(size.x), mix(size.y), mix(scale), mix(t.fontSize);
+        word(static_cast<std::uint32_t>(t.align));
+        chars(t.text);
+        mix(t.color.r), mix(t.color.g), mix(t.color.b), mix(t.color.a);
+    }
+    std::uint64_t value() const { return h; }
+
+  private:
+    void word(std::uint64_t v) { h = (h ^ v) * 1099511628211ull; }
+    void mix(double v) {
+        std::uint64_t bits = 0;
+        static_assert(sizeof bits == sizeof v);
+        std::memcpy(&bits, &v, sizeof bits);
+        word(bits);
+    }
+    void affine(const Affine& m) { mix(m.a), mix(m.b), mix(m.c), mix(m.d), mix(m.tx), mix(m.ty); }
+    void chars(std::string_view s) {
+        word(s.size());
+        for (char c : s) word(static_cast<unsigned char>(c));
+    }
+    Letterbox box;
+    std::uint64_t h = 14695981039346656037ull;
+};
+
 }  // namespace
+
+std::uint64_t frameDigest(const Letterbox& box, const Runtime& runtime, const HouseAdNetwork* ads) {
+    DigestPainter digest(box);
+    drawFrame(digest, runtime, ads);
+    return digest.value();
+}
 
 void drawFrame(Painter& painter, const Runtime& runtime, const HouseAdNetwork* ads) {
     const Letterbox box = painter.letterbox();

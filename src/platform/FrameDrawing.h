@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 #include "platform/Ads.h"
@@ -52,5 +53,10 @@ inline constexpr float kDisabledButtonAlpha = 0.45f;
 // Draws one frame: every visible object of the runtime in order (only what can show, clipped), then
 // the ad network's banner and full-screen ad when given. Does not present.
 void drawFrame(Painter& painter, const Runtime& runtime, const HouseAdNetwork* ads);
+
+// A digest of everything drawFrame would draw into an output of this letterbox: two frames with
+// the same digest look the same, so a frame loop can leave the screen as it is. Costs a walk of the
+// shown objects, not a drawing.
+std::uint64_t frameDigest(const Letterbox& box, const Runtime& runtime, const HouseAdNetwork* ads);
 
 }  // namespace platform

@@ -303,6 +303,12 @@ async function main() {
     await sleep(150);
     const afterBlank = await state();
     if (afterBlank.view !== 'DARUMAPASSUP') fail(`a tap on nothing changed the view to ${afterBlank.view}`);
+    // A still view costs the canvas nothing: frames go on running, none is drawn.
+    await sleep(500);
+    const stillTo = await state();
+    if (stillTo.frame < afterBlank.frame + 10) fail(`frames stopped on a still view (${afterBlank.frame} to ${stillTo.frame})`);
+    if (stillTo.drawn !== afterBlank.drawn)
+      fail(`a still view drew ${stillTo.drawn - afterBlank.drawn} frames in half a second`);
     const changedKeys = Object.keys({ ...beforeBlank.st.store, ...afterBlank.store }).filter(
       (k) => String(beforeBlank.st.store[k]) !== String(afterBlank.store[k]),
     );

@@ -2,6 +2,7 @@
 
 #include "game/exploration/MoveManager.h"
 #include "game/exploration/Views.h"
+#include "platform/Runtime.h"
 
 namespace game {
 
@@ -72,7 +73,10 @@ std::vector<std::string_view> viewNames() {
 
 void MoveManager::Display() {
     if (!move) return;
-    if (const auto p = viewPosition(wallNo)) move->position = {p->x, p->y, 0};
+    const auto p = viewPosition(wallNo);
+    if (!p) return;
+    if (move->position.x != p->x || move->position.y != p->y) runtime().markViewChange();
+    move->position = {p->x, p->y, 0};
 }
 
 }  // namespace game

@@ -2,8 +2,14 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
+#include <optional>
 #include <set>
+
+#include "platform/FrameDrawing.h"
+#include "platform/FrameStats.h"
 
 namespace platform::sdl {
 
@@ -29,6 +35,29 @@ char keyOf(SDL_Keycode k) {
     if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return static_cast<char>('1' + (k - SDLK_KP_1));
     if (k == SDLK_KP_0) return '0';
     return 0;
+}
+
+// The frame step the loop keeps to when it is not paced by vsync.
+constexpr double kFrameStep = 1.0 / 60;
+// How much earlier than a frame step a presented frame with vsync may be followed by the next.
+constexpr double kVsyncMargin = 0.003;
+// The longest sleep while nothing moves: the store commits a change once it is a quarter of a second
+// old, and it is committed from the frame loop.
+constexpr double kLongestNap = 0.25;
+
+// Window events after which what the window shows may be lost or the wrong size.
+bool windowNeedsDrawing(Uint8 event) {
+    switch (event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
@@ -113,11 +142,39 @@ int runFrameLoop(Window& window, Runtime& runtime, SaveStore& store, const House
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     const Uint64 start = SDL_GetPerformanceCounter();
     auto seconds = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - start) / ticksPerSecond; };
-    double last = seconds();
+    double last = seconds();         // when the last frame started
+    double wakeAt = 0;               // when the next frame is due
+    bool napping = false;            // the wait until wakeAt spans frames that are run on waking
+    bool presented = false;          // the last frame was presented (with vsync, that paced it)
+    bool redraw = true;              // the window needs drawing whatever the frame shows
+    std::uint64_t onScreen = 0;      // digest of what the window shows
     std::set<SDL_FingerID> fingers;  // fingers now on the screen
-    int frames = 0;
+    std::int64_t frames = 0;
+    std::optional<FrameStats> stats;
+    if (options.stats) stats.emplace(options.stats);
 
     for (;;) {
+        // Until the next frame is due; an event (a tap, a pushed event, the window) wakes it early.
+        // After a present with vsync the wait for the display has mostly been done; the margin only
+        // holds back a driver that claims vsync and does not wait.
+        const double due = presented && window.vsync() ? wakeAt - kVsyncMargin : wakeAt;
+        if (const double now = seconds(); due > now)
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil((due - now) * 1000)));
+        // The frames slept through run first, each a nominal step, so that every per-frame step sees
+        // them and the events below land in the frame after them, as they would have without sleeping.
+        while (napping && seconds() - last >= 2 * kFrameStep) {
+            const double began = seconds();
+            if (options.beforeFrame) options.beforeFrame(frames);
+            runtime.runFrame(kFrameStep);
+            runtime.endFrame();
+            last += kFrameStep;
+            ++frames;
+            if (stats) stats->frame(seconds() - began, false, false);
+            if (!runtime.hasScene() || runtime.nextActivityTime() <= runtime.clock().time + kTimeEpsilon)
+                break;
+        }
+        napping = false;
+
         SDL_Event e;
         bool quit = false;
         while (SDL_PollEvent(&e)) {
@@ -145,6 +202,11 @@ int runFrameLoop(Window& window, Runtime& runtime, SaveStore& store, const House
                     break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) store.commit();
+                    if (windowNeedsDrawing(e.window.event)) redraw = true;
+                    break;
+                case SDL_RENDER_TARGETS_RESET:
+                case SDL_RENDER_DEVICE_RESET:
+                    redraw = true;
                     break;
                 case SDL_APP_WILLENTERBACKGROUND:
                 case SDL_APP_DIDENTERBACKGROUND:
@@ -159,19 +221,31 @@ int runFrameLoop(Window& window, Runtime& runtime, SaveStore& store, const House
             return 0;
         }
 
-        const double now = seconds();
-        runtime.runFrame(now - last);  // the runtime caps a long pause
-        last = now;
-        window.renderer().draw(runtime, ads);
+        const double began = seconds();
+        const std::uint64_t viewsBefore = runtime.viewChanges();
+        if (options.beforeFrame) options.beforeFrame(frames);
+        runtime.runFrame(began - last);  // the runtime caps a long pause
+        last = began;
         ++frames;
-        if (!options.screenshotPath.empty() && frames >= options.screenshotFrames) {
+        const bool screenshotDue = !options.screenshotPath.empty() && frames >= options.screenshotFrames;
+        // Only a frame that looks different from the one on screen is drawn and presented.
+        const std::uint64_t digest = frameDigest(window.renderer().letterbox(), runtime, ads);
+        const bool draw = redraw || screenshotDue || digest != onScreen;
+        if (draw) window.renderer().draw(runtime, ads);
+        if (screenshotDue) {
             std::string error;
             const bool saved = window.saveDrawn(options.screenshotPath, error);
             if (!saved) log.write(error);
             store.commit();
             return saved ? 0 : 1;
         }
-        SDL_RenderPresent(window.sdlRenderer());
+        const double worked = seconds() - began;  // presenting waits for the display: not counted
+        if (draw) {
+            SDL_RenderPresent(window.sdlRenderer());
+            onScreen = digest;
+            redraw = false;
+        }
+        presented = draw;
         runtime.endFrame();
         store.afterFrame(seconds());
         if (!runtime.hasScene()) {
@@ -179,10 +253,18 @@ int runFrameLoop(Window& window, Runtime& runtime, SaveStore& store, const House
             store.commit();
             return 1;
         }
-        if (!window.vsync()) {
-            // Without vsync a frame would spin the processor; 60 frames a second are plenty.
-            const double spare = 1.0 / 60 - (seconds() - now);
-            if (spare > 0.001) SDL_Delay(static_cast<Uint32>(spare * 1000));
+        if (stats) {
+            stats->frame(worked, draw, runtime.viewChanges() != viewsBefore);
+            stats->tick(seconds());
+        }
+        // The next frame: one step on while anything moves (without vsync a frame would spin the
+        // processor, and 60 frames a second are plenty); while nothing does, when something will.
+        const double quiet = runtime.nextActivityTime() - runtime.clock().time;
+        if (draw || quiet <= kFrameStep) {
+            wakeAt = began + kFrameStep;
+        } else {
+            wakeAt = began + std::min(quiet, kLongestNap);
+            napping = true;
         }
     }
 }

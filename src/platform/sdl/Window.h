@@ -1,6 +1,8 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,12 +55,20 @@ struct LoopOptions {
     // When set, the frame drawn after this many frames is written there and the loop ends.
     std::string screenshotPath;
     int screenshotFrames = 30;
+    // When set, the frame figures go there once a second (see FrameStats).
+    std::FILE* stats = nullptr;
+    // Called before every frame that is run, with the frames run so far (a driver for benchmarks).
+    std::function<void(std::int64_t frame)> beforeFrame;
 };
 
 // Runs frames until the player quits: input becomes taps and key presses, the runtime steps with
 // the measured time, the frame is drawn and presented, and the store gets its commits (on focus
-// loss, going to the background, SIGTERM and quit). Returns the process exit status: 0 on a normal
-// quit, 1 when the runtime is left without a scene or the screenshot cannot be written.
+// loss, going to the background, SIGTERM and quit). A frame that would look like the one on screen
+// is not drawn; while nothing moves the loop sleeps until an event or the next delayed call or tween
+// comes (at most a quarter of a second, so the store still commits in time), then runs the frames
+// it slept through before taking the events, so per-frame steps see every frame. Returns the
+// process exit status: 0 on a normal quit, 1 when the runtime is left without a scene or the
+// screenshot cannot be written.
 int runFrameLoop(Window& window, Runtime& runtime, SaveStore& store, const HouseAdNetwork* ads,
                  DeviceLog& log, const LoopOptions& options = {});
 

@@ -94,9 +94,15 @@ void WebLoop::frame() {
     painter.fitCanvas();
     runtime.runFrame(now - last);  // the runtime caps a long pause (a tab in the background)
     last = now;
-    drawFrame(painter, runtime, ads);
+    // The canvas keeps what it shows: a frame that would look the same is not drawn again.
+    const std::uint64_t digest = frameDigest(painter.letterbox(), runtime, ads);
     ++frames;
-    if (onFrameDrawn) onFrameDrawn();
+    if (drawn == 0 || digest != onCanvas) {
+        drawFrame(painter, runtime, ads);
+        onCanvas = digest;
+        ++drawn;
+        if (onFrameDrawn) onFrameDrawn();
+    }
     runtime.endFrame();
     store.afterFrame(emscripten_get_now() / 1000 - started);
     if (!runtime.hasScene()) {

@@ -11,7 +11,8 @@
 namespace platform::web {
 
 // The frame loop of the browser, driven by requestAnimationFrame: the runtime steps with the
-// measured time, the frame is drawn, the store gets its commits. Touches and mouse presses on the
+// measured time, the frame is drawn when it looks different from the one on the canvas, the store
+// gets its commits. Touches and mouse presses on the
 // canvas become taps, letters and digits key presses; the store commits when the page is hidden
 // or left. Only one loop may run.
 class WebLoop {
@@ -27,7 +28,8 @@ public:
     std::function<void(Vec2 canvasPoint, Vec2 css)> onTap;
     std::function<void()> onFrameDrawn;
 
-    std::int64_t framesDrawn() const { return frames; }
+    std::int64_t framesRun() const { return frames; }
+    std::int64_t framesDrawn() const { return drawn; }
 
     // The event handlers (called from the browser's callbacks).
     void frame();
@@ -46,7 +48,8 @@ private:
     DeviceLog& log;
     double started = 0, last = 0;
     double lastTouchMs = -1e9;
-    std::int64_t frames = 0;
+    std::int64_t frames = 0, drawn = 0;
+    std::uint64_t onCanvas = 0;  // digest of what the canvas shows
     bool sceneLost = false;
 };
 

@@ -72,7 +72,8 @@ std::string WebTestHook::state() const {
     for (const std::string& line : in.log.recent()) lines.push_back(line);
     return json{{"scene", in.runtime.hasScene() ? in.runtime.sceneName() : std::string()},
                 {"view", in.view ? in.view() : std::string()},
-                {"frame", loop ? loop->framesDrawn() : 0},
+                {"frame", loop ? loop->framesRun() : 0},
+                {"drawn", loop ? loop->framesDrawn() : 0},
                 {"sceneFrame", in.runtime.clock().frame},
                 {"store", tableJson(in.store.table())},
                 {"committed", tableJson(in.store.committed())},
