@@ -1,8 +1,10 @@
 // The game: a window on the desktop, the full screen on a phone.
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -73,8 +75,17 @@ std::optional<double> positiveSeconds(const char* text) {
 
 }  // namespace
 
+// Nanoseconds of the realtime clock, which a launching script can read too.
+std::int64_t realtimeNanoseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 int main(int argc, char** argv) {
+    const std::int64_t mainStarted = realtimeNanoseconds();
     platform::sdl::LoopOptions loop;
+    bool firstFrameOnly = false;
     std::string startScene;
     std::optional<double> quitAfter;
     for (int i = 1; i < argc; ++i) {
@@ -91,6 +102,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "escape: --frames needs a positive number\n");
                 return 2;
             }
+        } else if (arg == "--first-frame") {
+            firstFrameOnly = true;
         } else if (arg == "--stats") {
             loop.stats = stdout;
         } else if (arg == "--scene" && i + 1 < argc) {
@@ -153,6 +166,17 @@ int main(int argc, char** argv) {
     if (!window) {
         std::fprintf(stderr, "escape: %s\n", error.c_str());
         return 1;
+    }
+    if (firstFrameOnly) {
+        const char* launched = std::getenv("ESCAPE_LAUNCHED_AT");
+        const std::int64_t from = launched ? std::atoll(launched) : mainStarted;
+        loop.firstPresented = [from] {
+            std::printf("first_frame_ms=%.1f\n", static_cast<double>(realtimeNanoseconds() - from) / 1e6);
+            std::fflush(stdout);
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        };
     }
     if (quitAfter) {
         const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(*quitAfter * 1000);

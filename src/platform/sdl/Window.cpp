@@ -147,6 +147,7 @@ int runFrameLoop(Window& window, Runtime& runtime, SaveStore& store, const House
     bool napping = false;            // the wait until wakeAt spans frames that are run on waking
     bool presented = false;          // the last frame was presented (with vsync, that paced it)
     bool redraw = true;              // the window needs drawing whatever the frame shows
+    bool everPresented = false;      // the first present has been reported
     std::uint64_t onScreen = 0;      // digest of what the window shows
     std::set<SDL_FingerID> fingers;  // fingers now on the screen
     std::int64_t frames = 0;
@@ -244,6 +245,8 @@ int runFrameLoop(Window& window, Runtime& runtime, SaveStore& store, const House
             SDL_RenderPresent(window.sdlRenderer());
             onScreen = digest;
             redraw = false;
+            if (options.firstPresented && !everPresented) options.firstPresented();
+            everPresented = true;
         }
         presented = draw;
         runtime.endFrame();

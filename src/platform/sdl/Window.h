@@ -59,6 +59,8 @@ struct LoopOptions {
     std::FILE* stats = nullptr;
     // Called before every frame that is run, with the frames run so far (a driver for benchmarks).
     std::function<void(std::int64_t frame)> beforeFrame;
+    // Called once, right after the first frame has been presented.
+    std::function<void()> firstPresented;
 };
 
 // Runs frames until the player quits: input becomes taps and key presses, the runtime steps with
