@@ -348,6 +348,18 @@ async function main() {
     );
     if (Number(committed.committed.KEY_DATE2) !== 1) fail(`KEY_DATE2 (a saved game exists) is committed as ${committed.committed.KEY_DATE2}`);
     if ((await page.evaluate(() => window.localStorage.length)) === 0) fail('state() reports committed keys but localStorage is empty');
+    // The backup copy follows the lock's opening within a few seconds, without a scene change.
+    {
+      const until = Date.now() + 6000;
+      const same = () => page.evaluate(() => {
+        const save = window.localStorage.getItem('escape.save');
+        return save !== null && save === window.localStorage.getItem('escape.save.bak');
+      });
+      while (!(await same())) {
+        if (Date.now() > until) fail('the backup copy escape.save.bak did not follow the opened lock within 6 s');
+        await sleep(100);
+      }
+    }
 
     // The item inside, into the bar, and the page left at once: leaving must save what the
     // quarter-second commit has not yet written.

@@ -160,14 +160,23 @@ void WebStore::deleteAll() {
 }
 
 void WebStore::afterFrame(double nowSeconds) {
-    if (!available || !changed) return;
-    // Changes are stamped with the end of the frame that made them, so none is committed early.
-    if (!changeSeen) {
-        changeSeen = true;
-        changeSeenAt = nowSeconds;
-        return;
+    if (!available) return;
+    if (changed) {
+        // Changes are stamped with the end of the frame that made them, so none is committed early.
+        if (!changeSeen) {
+            changeSeen = true;
+            changeSeenAt = nowSeconds;
+        } else if (nowSeconds - changeSeenAt >= kCommitDelay) {
+            commitNow();
+        }
     }
-    if (nowSeconds - changeSeenAt >= kCommitDelay) commitNow();
+    // The backup copy follows each commit a moment later (one small item, copied at once), at most
+    // every kBackupInterval seconds: damage found at the next start then costs at most the last step.
+    if (!changed && !backupCurrent && (!backupTried || nowSeconds - lastBackupAt >= kBackupInterval)) {
+        backupTried = true;
+        lastBackupAt = nowSeconds;
+        checkpoint();
+    }
 }
 
 void WebStore::commit() {

@@ -11,11 +11,12 @@ namespace platform::web {
 
 // The save store of the browser: answered from memory, committed as one localStorage item (the
 // whole table, see SaveText.h) so a commit is all or nothing. A last-good copy "<name>.bak" is
-// refreshed at checkpoint(). A damaged item is kept aside as "<name>.damaged-<n>" and the game goes
-// on from the copy, or from empty. Without localStorage, or when it is full, one line is logged
-// and the values stay in memory (a later commit may still succeed).
+// refreshed a moment after each commit (at most every kBackupInterval seconds) and at checkpoint(). A damaged
+// item is kept aside as "<name>.damaged-<n>" and the game goes on from the copy, or from empty. Without
+// localStorage, or when it is full, one line is logged and the values stay in memory (a later commit may
+// still succeed).
 class WebStore : public SaveStore {
-public:
+  public:
     explicit WebStore(DeviceLog& log, std::string name = "escape.save");
 
     std::int32_t get(std::string_view key, std::int32_t defaultValue) override;
@@ -28,6 +29,7 @@ public:
     void abandon() override;
 
     static constexpr double kCommitDelay = 0.25;
+    static constexpr double kBackupInterval = 3.0;
 
     bool durable() const { return available; }
     bool pending() const { return changed; }
@@ -36,7 +38,7 @@ public:
     // What localStorage holds now, as the next start would read it (empty when nothing usable).
     SaveTable committed() const;
 
-private:
+  private:
     void open();
     bool commitNow();
 
@@ -49,6 +51,8 @@ private:
     double changeSeenAt = 0;
     bool failing = false;  // one line per run of failed commits
     bool backupCurrent = false;
+    bool backupTried = false;
+    double lastBackupAt = 0;
 };
 
 }  // namespace platform::web
