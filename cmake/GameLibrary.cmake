@@ -12,3 +12,11 @@ target_compile_definitions(escape_game PUBLIC
   ESCAPE_AD_BANNER_UNIT="${ESCAPE_AD_BANNER_UNIT}"
   ESCAPE_AD_INTERSTITIAL_UNIT="${ESCAPE_AD_INTERSTITIAL_UNIT}"
   ESCAPE_AD_REWARD_UNIT="${ESCAPE_AD_REWARD_UNIT}")
+# The strings tables, built into the game (cmake/EmbedStrings.cmake).
+file(GLOB STRING_TABLES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/strings/*.txt")
+set(STRING_TABLES_SOURCE "${CMAKE_BINARY_DIR}/generated/StringTables.cpp")
+add_custom_command(OUTPUT "${STRING_TABLES_SOURCE}"
+  COMMAND ${CMAKE_COMMAND} -DSTRINGS_DIR=${CMAKE_SOURCE_DIR}/content/strings -DOUTPUT=${STRING_TABLES_SOURCE}
+          -P ${CMAKE_SOURCE_DIR}/cmake/EmbedStrings.cmake
+  DEPENDS ${STRING_TABLES} "${CMAKE_SOURCE_DIR}/cmake/EmbedStrings.cmake" VERBATIM)
+target_sources(escape_game PRIVATE "${STRING_TABLES_SOURCE}")

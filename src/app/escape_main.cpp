@@ -9,12 +9,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/common/AppSetup.h"
 #include "platform/Ads.h"
 #include "platform/Runtime.h"
 #include "platform/SaveStore.h"
 #include "platform/SceneLoader.h"
+#include "platform/Strings.h"
 #include "platform/sdl/MixerAudio.h"
 #include "platform/sdl/SdlServices.h"
 #include "platform/sdl/Window.h"
@@ -71,6 +73,18 @@ std::optional<double> positiveSeconds(const char* text) {
     const double v = std::strtod(text, &end);
     if (end == text || *end != '\0' || !(v > 0)) return std::nullopt;
     return v;
+}
+
+// The system's preferred languages, most preferred first ("ja-JP", "en").
+std::vector<std::string> preferredLanguages() {
+    std::vector<std::string> out;
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        for (const SDL_Locale* l = locales; l->language; ++l)
+            out.push_back(l->country ? std::string(l->language) + "-" + l->country
+                                     : std::string(l->language));
+        SDL_free(locales);
+    }
+    return out;
 }
 
 }  // namespace
@@ -144,9 +158,11 @@ int main(int argc, char** argv) {
     platform::HouseAdNetwork ads;
     app::setUpHouseAds(ads, paths, log);
     platform::sdl::SdlUrlOpener urls(app::allowedUrls(), log);
-    platform::Services services{store.get(), &audio, &log, &ads, &urls};
+    const std::unique_ptr<platform::Strings> strings = app::loadStrings(log);
+    platform::Services services{store.get(), &audio, &log, &ads, &urls, strings.get()};
     platform::Runtime runtime(loader.source(), services);
     runtime.setCanvas(app::kCanvasWidth, app::kCanvasHeight);
+    app::startLanguage(runtime, *store, preferredLanguages());
 
     const std::string first = startScene.empty() ? app::firstScene(paths) : startScene;
     if (!runtime.loadScene(first)) {

@@ -1,14 +1,18 @@
 // The game in a phone's browser: the page (web/) has preloaded the pictures, sounds and font and
 // written the scenes to /content/scenes before this runs.
+#include <emscripten.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/common/AppSetup.h"
 #include "game/exploration/MoveManager.h"
 #include "platform/Ads.h"
 #include "platform/Runtime.h"
 #include "platform/SceneLoader.h"
+#include "platform/Strings.h"
 #include "platform/web/PictureSizes.h"
 #include "platform/web/WebAudio.h"
 #include "platform/web/WebLog.h"
@@ -30,6 +34,7 @@ struct WebApp {
     std::unique_ptr<platform::web::WebAudio> audio;
     platform::HouseAdNetwork ads;
     std::unique_ptr<platform::web::WebUrlOpener> urls;
+    std::unique_ptr<platform::Strings> strings;
     std::unique_ptr<platform::Runtime> runtime;
     std::unique_ptr<platform::web::WebPainter> painter;
     std::unique_ptr<platform::web::WebLoop> loop;
@@ -37,6 +42,27 @@ struct WebApp {
 };
 
 WebApp* theApp = nullptr;
+
+// navigator.languages, most preferred first. Language tags are ASCII ("ja-JP", "en-US"), so they
+// are read one character at a time: -1 past the end of a tag, or past the last tag.
+EM_JS(int, preferredLanguageChar, (int tag, int at), {
+    const list = (navigator.languages && navigator.languages.length) ? navigator.languages
+                                                                      : [navigator.language || ""];
+    if (tag >= list.length || at >= list[tag].length) return -1;
+    return list[tag].charCodeAt(at) & 0x7f;
+});
+
+std::vector<std::string> browserLanguages() {
+    std::vector<std::string> out;
+    for (int tag = 0; tag < 8; ++tag) {
+        std::string language;
+        for (int at = 0, c; at < 35 && (c = preferredLanguageChar(tag, at)) >= 0; ++at)
+            language += static_cast<char>(c);
+        if (language.empty()) break;
+        out.push_back(language);
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -55,9 +81,12 @@ int main() {
     a->store = std::make_unique<platform::web::WebStore>(a->log);
     a->audio = std::make_unique<platform::web::WebAudio>(a->log);
     a->urls = std::make_unique<platform::web::WebUrlOpener>(app::allowedUrls(), a->log);
-    platform::Services services{a->store.get(), a->audio.get(), &a->log, &a->ads, a->urls.get()};
+    a->strings = app::loadStrings(a->log);
+    platform::Services services{a->store.get(), a->audio.get(), &a->log,
+                                &a->ads,        a->urls.get(),  a->strings.get()};
     a->runtime = std::make_unique<platform::Runtime>(a->loader->source(), services);
     a->runtime->setCanvas(app::kCanvasWidth, app::kCanvasHeight);
+    app::startLanguage(*a->runtime, *a->store, browserLanguages());
 
     if (!a->runtime->loadScene("TitleScene")) {
         a->log.write("cannot load the scene TitleScene");

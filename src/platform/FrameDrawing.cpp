@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/Strings.h"
+
 namespace platform {
 
 Letterbox Letterbox::fit(float outputWidth, float outputHeight, float canvasWidth, float canvasHeight) {
@@ -205,7 +207,9 @@ void drawFrame(Painter& painter, const Runtime& runtime, const HouseAdNetwork* a
             // A button that cannot be pressed now is drawn faded, so the player sees it is off.
             Color color = o.image->color;
             if (o.button && !o.button->interactable) color.a *= kDisabledButtonAlpha;
-            painter.quad(m, -w, h, w, -h, o.image->sprite, color);
+            const Strings* strings = runtime.services().strings;
+            painter.quad(m, -w, h, w, -h, strings ? strings->picture(o.image->sprite) : o.image->sprite,
+                         color);
         }
         if (o.text && o.text->color.a > 0) painter.text(m, o.size, *o.text, box.scale);
         if (o.outlined) drawOutline(painter, m, o.size);

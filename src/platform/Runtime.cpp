@@ -9,6 +9,7 @@
 #include "platform/Audio.h"
 #include "platform/DeviceLog.h"
 #include "platform/SaveStore.h"
+#include "platform/Strings.h"
 
 namespace platform {
 
@@ -101,6 +102,7 @@ void Runtime::install(std::unique_ptr<Scene> next) {
     frameClock.frame = -1;  // the next runFrame is frame 0
     for (auto& o : scene->objects) o->setListener(this);
     for (auto& b : scene->behaviours) b->rt = this;
+    readTexts();
     for (auto& b : scene->behaviours)
         if (b->owner->activeInHierarchy() && !b->hasStarted && !b->pending) {
             b->pending = true;
@@ -111,6 +113,25 @@ void Runtime::install(std::unique_ptr<Scene> next) {
         if (o->audio && o->audio->playOnStart && o->activeInHierarchy() && svc.audio) svc.audio->play(*o);
     behaviourListValid = false;
     changed();
+}
+
+void Runtime::readTexts() {
+    forEachObject([this](SceneObject& o) {
+        if (o.text && !o.text->id.empty()) o.text->text = text(o.text->id);
+    });
+}
+
+void Runtime::setLanguage(const std::string& language) {
+    if (svc.strings) svc.strings->setLanguage(language);
+    readTexts();
+}
+
+const std::string& Runtime::text(const std::string& id) const { return svc.strings ? svc.strings->text(id) : id; }
+
+void Runtime::setTextId(SceneObject& object, const std::string& id) {
+    if (!object.text) object.text.emplace();
+    object.text->id = id;
+    object.text->text = text(id);
 }
 
 void Runtime::objectActivated(SceneObject& object) {

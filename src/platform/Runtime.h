@@ -18,6 +18,7 @@ class AudioBackend;
 class DeviceLog;
 class AdService;
 class UrlOpener;
+class Strings;
 
 // A frame-stepped routine. step() is called once right away when started, then once in the routine
 // phase of every later frame until it returns false.
@@ -46,6 +47,7 @@ struct Services {
     DeviceLog* log = nullptr;
     AdService* ads = nullptr;
     UrlOpener* urls = nullptr;
+    Strings* strings = nullptr;  // none: texts given by id read as the id
 };
 
 // The frame loop: start-ups, per-frame steps, taps, tweens, delayed calls and routines, in that
@@ -132,6 +134,14 @@ class Runtime : public ActivationListener {
     // Calls a named operation now (buttons, the scripted player). False when the name is unknown.
     bool call(Behaviour& target, std::string_view op, int arg = 0);
 
+    // Texts. Every text part with a strings id is read again in the new language (so are those of
+    // a scene loaded later); pictures with a substitute in that language are drawn with it.
+    void setLanguage(const std::string& language);
+    // The text of a strings id in the current language; the id itself without a strings service.
+    const std::string& text(const std::string& id) const;
+    // Sets the text part of object to the strings entry id, kept across language changes.
+    void setTextId(SceneObject& object, const std::string& id);
+
     Services& services() { return svc; }
     const Services& services() const { return svc; }
 
@@ -169,6 +179,7 @@ class Runtime : public ActivationListener {
     void startAudioOf(SceneObject& object);
     void changed() { visibleValid = false; }
     SceneObject* hitTestIn(const std::vector<Visible>& visible, Vec2 p) const;
+    void readTexts();
 
     SceneSource source;
     Services svc;

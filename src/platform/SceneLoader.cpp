@@ -313,6 +313,8 @@ struct SceneLoader::Build {
             const std::string& k = it.key();
             if (k == "text" && it->is_string()) {
                 t.text = it->get<std::string>();
+            } else if (k == "id" && it->is_string() && !it->get<std::string>().empty()) {
+                t.id = it->get<std::string>();
             } else if (k == "fontSize" && it->is_number() && it->get<float>() > 0) {
                 t.fontSize = it->get<float>();
             } else if (k == "color") {
@@ -327,6 +329,8 @@ struct SceneLoader::Build {
                 fail(file, where, "text: unknown or malformed \"" + k + "\"");
             }
         }
+        if (!t.id.empty() && !t.text.empty())
+            fail(file, where, "text: either \"text\" or the strings id \"id\", not both");
         o.text = t;
     }
 

@@ -28,6 +28,8 @@ struct Text {
     float fontSize = 24;
     Color color{0, 0, 0, 1};
     TextAlign align = TextAlign::Center;
+    // The strings-table id the text is read from, in the current language (empty: the text as set).
+    std::string id;
 };
 
 // One handler bound to a button: "Class.Handler", with an argument where the operation takes one.

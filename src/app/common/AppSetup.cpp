@@ -6,6 +6,11 @@
 #include "app/common/DemoClasses.h"
 #include "game/GameClasses.h"
 #include "platform/HouseAds.h"
+#include "game/StringTables.h"
+#include "game/menu/Settings.h"
+#include "platform/DeviceLog.h"
+#include "platform/Runtime.h"
+#include "platform/Strings.h"
 
 namespace app {
 
@@ -26,7 +31,21 @@ std::string firstScene(const AppPaths& paths) {
     return "DemoScene";
 }
 
-std::vector<std::string> allowedUrls() { return {ESCAPE_PRIVACY_URL, ESCAPE_STORE_URL}; }
+std::unique_ptr<platform::Strings> loadStrings(platform::DeviceLog& log) {
+    auto strings = std::make_unique<platform::Strings>();
+    for (const std::string& fault : game::loadStringTables(*strings)) log.write(fault);
+    strings->setLanguage(game::kDefaultLanguage);
+    return strings;
+}
+
+void startLanguage(platform::Runtime& runtime, platform::SaveStore& store,
+                   const std::vector<std::string>& preferred) {
+    runtime.setLanguage(game::settings::startLanguage(store, preferred));
+}
+
+std::vector<std::string> allowedUrls() {
+    return {ESCAPE_PRIVACY_URL, ESCAPE_STORE_URL};
+}
 
 void setUpHouseAds(platform::HouseAdNetwork& network, const AppPaths& paths, platform::DeviceLog& log) {
     network.setLog(&log);

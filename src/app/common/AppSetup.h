@@ -1,9 +1,18 @@
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Ads.h"
 #include "platform/Behaviour.h"
 #include "platform/DeviceLog.h"
+
+namespace platform {
+class DeviceLog;
+class Runtime;
+class SaveStore;
+class Strings;
+}  // namespace platform
 
 namespace app {
 
@@ -26,6 +35,14 @@ void registerAllClasses(platform::ClassRegistry& registry);
 
 // The scene the game starts with: the title scene when the game's scenes exist, else the demo.
 std::string firstScene(const AppPaths& paths);
+
+// The game's strings tables; a fault in a table is logged, and its other entries still serve.
+std::unique_ptr<platform::Strings> loadStrings(platform::DeviceLog& log);
+
+// Sets the runtime's language from the player's setting, or on a first start from the system's
+// preferred languages (most preferred first: "ja-JP", "en-US"), before the first scene loads.
+void startLanguage(platform::Runtime& runtime, platform::SaveStore& store,
+                   const std::vector<std::string>& preferred);
 
 // Addresses the game may open (privacy page, store page).
 std::vector<std::string> allowedUrls();

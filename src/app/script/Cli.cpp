@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "app/script/Player.h"
 #include "app/script/SceneCheck.h"
 #include "app/script/Script.h"
+#include "app/script/StringCheck.h"
 #include "platform/SqliteStore.h"
 
 namespace app::script {
@@ -18,17 +20,22 @@ namespace app::script {
 namespace {
 
 void usage(std::FILE* to) {
-    std::fprintf(to,
-                 "usage: escape-script [--store FILE] [--seed N] [--check] [--contact-sheet PNG] [FILE...]\n"
-                 "  FILE          a script to play, from a fresh start of the game; several run in turn\n"
-                 "  --store FILE  the durable save store to use (created when missing); default: a\n"
-                 "                temporary one, removed at exit\n"
-                 "  --seed N      fixes the game's randomness\n"
-                 "  --check       check every scene of the content first\n"
-                 "  --contact-sheet PNG\n"
-                 "                render every view of the game scene, named, into one PNG\n"
-                 "  --help        this text\n"
-                 "Exit status: 0 all good, 1 a check, a script or the sheet failed, 2 a bad command line.\n");
+    std::fprintf(
+        to,
+        "usage: escape-script [--store FILE] [--seed N] [--language ja|en] [--check] [--contact-sheet PNG]\n"
+        "                     [FILE...]\n"
+        "  FILE          a script to play, from a fresh start of the game; several run in turn\n"
+        "  --store FILE  the durable save store to use (created when missing); default: a\n"
+        "                temporary one, removed at exit\n"
+        "  --seed N      fixes the game's randomness\n"
+        "  --language ja|en\n"
+        "                the system's preferred language, which a first start follows\n"
+        "                (default ja); a language already set in the store wins\n"
+        "  --check       check every scene of the content and the strings tables first\n"
+        "  --contact-sheet PNG\n"
+        "                render every view of the game scene, named, into one PNG\n"
+        "  --help        this text\n"
+        "Exit status: 0 all good, 1 a check, a script or the sheet failed, 2 a bad command line.\n");
 }
 
 int badUsage(const std::string& why) {
@@ -63,6 +70,12 @@ int runCommandLine(int argc, char** argv) {
         } else if (arg == "--store") {
             if (i + 1 >= argc || std::string(argv[i + 1]).empty()) return badUsage("--store needs a file");
             options.storePath = argv[++i];
+        } else if (arg == "--language") {
+            if (i + 1 >= argc) return badUsage("--language needs ja or en");
+            const std::string language = argv[++i];
+            if (language != "ja" && language != "en")
+                return badUsage("--language is ja or en, got " + language);
+            options.language = language;
         } else if (arg == "--seed") {
             if (i + 1 >= argc) return badUsage("--seed needs a number");
             const std::string n = argv[++i];
@@ -86,14 +99,19 @@ int runCommandLine(int argc, char** argv) {
     player.setNavigation(std::make_unique<GameNavigation>());
     if (check) {
         const std::string scenesDir = options.paths.contentDir + "/scenes";
-        const std::vector<std::string> errors =
-            checkScenes(player.registry(), scenesDir, options.paths.assetDir, gameSceneChecks());
+        std::set<std::string> sceneTextIds;
+        std::vector<SceneCheck> sceneChecks = gameSceneChecks();
+        sceneChecks.push_back(collectTextIds(sceneTextIds));
+        std::vector<std::string> errors =
+            checkScenes(player.registry(), scenesDir, options.paths.assetDir, sceneChecks);
+        const std::vector<std::string> stringFaults = checkGameStrings(sceneTextIds, options.paths.assetDir);
+        errors.insert(errors.end(), stringFaults.begin(), stringFaults.end());
         for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
         if (!errors.empty()) {
             std::fprintf(stderr, "scene check: %zu fault%s\n", errors.size(), errors.size() == 1 ? "" : "s");
             return 1;
         }
-        std::printf("scene check: %zu scene files ok\n", sceneFiles(scenesDir).size());
+        std::printf("scene check: %zu scene files ok, strings ok\n", sceneFiles(scenesDir).size());
     }
 
     // Every file is read and checked before anything runs: a typo on the last line of the last

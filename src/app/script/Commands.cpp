@@ -143,6 +143,13 @@ Observed Player::observe(const Subject& subject) {
         }
         case SubjectKind::Scene:
             return {runtimePtr->sceneName(), std::nullopt};
+        case SubjectKind::Language:
+            return {stringsPtr->language(), std::nullopt};
+        case SubjectKind::Text: {
+            const platform::SceneObject& o = resolveObject(subject.object);
+            if (!o.text) fail(o.path() + " has no text");
+            return {o.text->text, std::nullopt};
+        }
         case SubjectKind::Visible: {
             const platform::SceneObject& o = resolveObject(subject.object);
             const bool shown = !o.destroyed() && o.activeInHierarchy();

@@ -303,7 +303,10 @@ class LineParser {
             c.subject.kind = SubjectKind::View;
         } else if (s == "scene") {
             c.subject.kind = SubjectKind::Scene;
-        } else if (s == "visible" || s == "position" || s == "sprite" || s == "alpha" || s == "store") {
+        } else if (s == "language") {
+            c.subject.kind = SubjectKind::Language;
+        } else if (s == "visible" || s == "position" || s == "sprite" || s == "alpha" || s == "text" ||
+                   s == "store") {
             if (count() < 2) fail(s + (s == "store" ? " needs a key" : " needs an object"));
             if (s == "store") {
                 c.subject.kind = SubjectKind::Store;
@@ -313,6 +316,7 @@ class LineParser {
                 c.subject.kind = s == "visible"    ? SubjectKind::Visible
                                  : s == "position" ? SubjectKind::Position
                                  : s == "sprite"   ? SubjectKind::Sprite
+                                 : s == "text"     ? SubjectKind::Text
                                                    : SubjectKind::Alpha;
                 c.subject.object = objectRef(arg(1));
             }
@@ -361,6 +365,10 @@ std::string Subject::text() const {
             return "view";
         case SubjectKind::Scene:
             return "scene";
+        case SubjectKind::Language:
+            return "language";
+        case SubjectKind::Text:
+            return "text " + quoteIfNeeded(object.text);
         case SubjectKind::Visible:
             return "visible " + quoteIfNeeded(object.text);
         case SubjectKind::Position:

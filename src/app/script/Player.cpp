@@ -105,7 +105,8 @@ std::vector<std::string> Player::validate(const Script& script) const {
                 const Subject& subject = e->subject;
                 if (subject.kind == SubjectKind::Field) checkField(subject.field, FieldUse::Read);
                 if (subject.kind == SubjectKind::Visible || subject.kind == SubjectKind::Position ||
-                    subject.kind == SubjectKind::Sprite || subject.kind == SubjectKind::Alpha)
+                    subject.kind == SubjectKind::Sprite || subject.kind == SubjectKind::Alpha ||
+                    subject.kind == SubjectKind::Text)
                     checkMaybeField(subject.object.field, FieldUse::Object);
                 if (subject.kind == SubjectKind::Sprite && !e->value.quoted)
                     checkMaybeField(parseFieldPath(e->value.text), FieldUse::Sprite);
@@ -173,10 +174,13 @@ std::optional<std::string> Player::boot() {
     app::setUpHouseAds(*adsPtr, options.paths, *logPtr);
     adsPtr->setMode(adMode);
     urlsPtr = std::make_unique<platform::RecordingUrlOpener>(allowedUrls());
-    const platform::Services services{storePtr.get(), audioPtr.get(), logPtr.get(), adsPtr.get(),
-                                      urlsPtr.get()};
+    stringsPtr = loadStrings(*logPtr);
+    const platform::Services services{storePtr.get(), audioPtr.get(), logPtr.get(),
+                                      adsPtr.get(),   urlsPtr.get(),  stringsPtr.get()};
     runtimePtr = std::make_unique<platform::Runtime>(loader.source(), services);
     runtimePtr->setFixedStep(kFrame);
+    // The player's --language stands for the system's: what a first start follows.
+    startLanguage(*runtimePtr, *storePtr, {options.language});
     runtimePtr->setCanvas(kCanvasWidth, kCanvasHeight);
     audioPtr->attachClock(runtimePtr->clock());
     framesSinceStart = 0;
@@ -204,6 +208,7 @@ void Player::kill() {
 void Player::teardown() {
     if (audioPtr) audioPtr->stopAllExcept({});  // it must not keep pointers into the dying scene
     runtimePtr.reset();
+    stringsPtr.reset();
     urlsPtr.reset();
     adsPtr.reset();
     storePtr.reset();

@@ -20,6 +20,7 @@
 #include "platform/Runtime.h"
 #include "platform/SceneLoader.h"
 #include "platform/SqliteStore.h"
+#include "platform/Strings.h"
 #include "platform/UrlOpener.h"
 
 namespace app::script {
@@ -32,6 +33,7 @@ struct PlayerOptions {
     // The durable store file (created when missing). Empty: a fresh temporary file, removed with the
     // player. Either way every start and restart of this player reopens the same file.
     std::string storePath;
+    std::string language = "ja";        // the system's preferred language, which a first start follows
     std::optional<std::uint64_t> seed;  // kept for the game's randomness; nothing draws on it yet
     AppPaths paths = defaultPaths();
     std::vector<std::string> extraSceneDirs = fixtureSceneDirs();
@@ -146,6 +148,7 @@ class Player {
     std::unique_ptr<platform::SqliteStore> storePtr;
     std::unique_ptr<platform::HouseAdNetwork> adsPtr;
     std::unique_ptr<platform::RecordingUrlOpener> urlsPtr;
+    std::unique_ptr<platform::Strings> stringsPtr;
     std::unique_ptr<platform::Runtime> runtimePtr;  // last: destroyed before the services it uses
     std::unique_ptr<NavigationProvider> navigation;
 

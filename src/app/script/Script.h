@@ -38,7 +38,7 @@ struct ObjectRef {
     std::optional<FieldPath> field;
 };
 
-enum class SubjectKind { Field, View, Scene, Visible, Position, Sprite, Alpha, Store };
+enum class SubjectKind { Field, View, Scene, Language, Visible, Position, Sprite, Alpha, Text, Store };
 
 struct Subject {
     SubjectKind kind = SubjectKind::Field;

@@ -1,4 +1,5 @@
 #include "game/audio/SOUND.h"
+#include "game/audio/Effects.h"
 
 #include "platform/Audio.h"
 #include "platform/DeviceLog.h"
@@ -63,7 +64,7 @@ void SOUND::onStart() {
 }
 
 void SOUND::play(const std::string& clip) {
-    if (audioSource && !clip.empty()) audio().playOneShot(*audioSource, clip, 1.0f);
+    playEffect(*this, audioSource, clip);
 }
 
 void SOUND::UNLOCK() { play(unlock); }

@@ -210,6 +210,7 @@ class MoveManager : public platform::Behaviour {
     void FadeOutBGM2();
     void FadeInBGM1();
     void AAAABGM_ONOFF();
+    void showMusicSwitch();  // BGMOFF_Go and BGM as BGMOFF_In says
     void Short1();
     void Push_ShortPass_1() { ShortPass(0); }
     void Push_ShortPass_2() { ShortPass(1); }

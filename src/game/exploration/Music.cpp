@@ -2,6 +2,7 @@
 
 #include "game/exploration/MoveManager.h"
 #include "game/exploration/SceneObjects.h"
+#include "game/menu/Settings.h"
 #include "platform/Audio.h"
 #include "platform/Runtime.h"
 
@@ -47,10 +48,17 @@ void MoveManager::fadeMusic(platform::SceneObject* track, MusicFade kind, float 
 }
 
 // Hiding the music object silences both tracks (the frame loop follows BGMOFF_In); fades keep
-// running meanwhile and are heard once the music is back on.
+// running meanwhile and are heard once the music is back on. The switch is the player's music
+// setting, kept in the store, so it holds after a restart and after a new game.
 void MoveManager::AAAABGM_ONOFF() {
     BGMOFF_In = BGMOFF_In == 1 ? 0 : 1;
+    settings::setMusicOn(store(), BGMOFF_In == 0);
+    showMusicSwitch();
+}
+
+void MoveManager::showMusicSwitch() {
     setShown(BGMOFF_Go, BGMOFF_In == 1);
+    setShown(BGM, BGMOFF_In == 0);  // at once, also while the menu holds the frame loop
 }
 
 }  // namespace game

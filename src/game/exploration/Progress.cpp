@@ -4,6 +4,7 @@
 #include "game/exploration/SceneObjects.h"
 #include "game/exploration/Views.h"
 #include "game/inventory/ItemManager.h"
+#include "game/menu/Settings.h"
 #include "game/second_half/Fifth.h"
 #include "platform/Runtime.h"
 #include "platform/SaveStore.h"
@@ -75,6 +76,8 @@ void MoveManager::onStart() {
     repairInterruptedProgress();
     Load_etc();
     loadFlag(store(), kHiddenKey, kakure_In);
+    BGMOFF_In = settings::musicOn(store()) ? 0 : 1;
+    showMusicSwitch();
     if (fifth_In == 1) {
         setShown(FifthItem_Go, true);
         if (FIFTH) FIFTH->Play();

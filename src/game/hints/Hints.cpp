@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/Texts.h"
 #include "game/ads/AdmobReward.h"
 #include "game/exploration/MoveManager.h"
 #include "game/exploration/SceneObjects.h"
@@ -25,8 +26,7 @@ constexpr std::int32_t kNothingPaid = 0, kHintPaid = 1, kAnswerPaid = 2;
 
 // Hint_text_In picks the caption: 0 for a step solved at a lock, 1 for a step solved with an item.
 constexpr std::int32_t kLockCaption = 0, kItemCaption = 1;
-constexpr std::string_view kCaptions[] = {"ここを〈ヒント〉に仕掛けを解きます",
-                                          "ここに〈アイテム〉を使います"};
+constexpr const char* kCaptions[] = {texts::kHintCaptionLock, texts::kHintCaptionItem};
 
 // One step of the walkthrough, waiting for one flag (0 while not done) or for the three pieces of
 // panel puzzle A.
@@ -176,7 +176,7 @@ void MoveManager::Kouryaku_Display() {
     showPicture(Hint_Go, Hint_Sp, Kouryaku_Page_In);
     showPicture(Anser_Go, Anser_Sp, Kouryaku_Page_In);
     if (Hint_text && Hint_text->text && (Hint_text_In == kLockCaption || Hint_text_In == kItemCaption))
-        Hint_text->text->text = std::string(kCaptions[Hint_text_In]);
+        runtime().setTextId(*Hint_text, kCaptions[Hint_text_In]);
 }
 
 void MoveManager::AAPush_Review() {

@@ -1,6 +1,7 @@
 // The two circles with their season words, and the falling snow piece.
 #include "game/second_half/Fifth.h"
 #include "game/second_half/StageSteps.h"
+#include "platform/Runtime.h"
 
 namespace game {
 
@@ -22,7 +23,8 @@ constexpr Circle kCircleObjects[] = {{&Fifth::Maru_Go, &Fifth::Maru_Te},
 void Fifth::circleStep(int circle, int step) {
     const stage::CircleStep& s = stage::kCircles[step];
     const Circle& c = kCircleObjects[circle];
-    if (platform::SceneObject* word = this->*c.word; word && word->text && s.word) word->text->text = s.word;
+    if (platform::SceneObject* word = this->*c.word; word && word->text && s.word)
+        runtime().setTextId(*word, s.word);
     const int next = stage::nextStep(stage::kCircles, step);
     tween(this->*c.body, s.kind, s.to[circle], stage::kCircleStepSeconds,
           {.delay = s.delay, .ease = Ease::Linear, .onComplete = [this, circle, next] {

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "game/audio/Effects.h"
 #include "game/second_half/StageSteps.h"
 #include "platform/Audio.h"
 
@@ -133,7 +134,7 @@ void Fifth::tween(platform::SceneObject* object, platform::TweenDesc::Kind kind,
 }
 
 void Fifth::playOnce(const std::string& clip) {
-    if (audioSource && !clip.empty()) audio().playOneShot(*audioSource, clip, 1.0f);
+    playEffect(*this, audioSource, clip);
 }
 
 }  // namespace game

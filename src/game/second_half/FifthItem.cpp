@@ -1,5 +1,6 @@
 #include "game/second_half/FifthItem.h"
 
+#include "game/audio/Effects.h"
 #include "platform/Audio.h"
 #include "platform/Tween.h"
 
@@ -20,9 +21,7 @@ platform::ClassInfo FifthItem::describe() {
 void FifthItem::onStart() {
     audioSource = &object();
     using platform::TweenDesc;
-    auto landed = [this] {
-        if (!Get.empty()) audio().playOneShot(*audioSource, Get, 1.0f);
-    };
+    auto landed = [this] { playEffect(*this, audioSource, Get); };
     tweens().start(platform::Sequence()
                        .append(TweenDesc::moveTo(
                            object(), {0, 0}, kFlightSeconds,

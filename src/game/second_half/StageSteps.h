@@ -4,6 +4,7 @@
 // reach every step by its name.
 #include <cstddef>
 
+#include "game/Texts.h"
 #include "platform/Tween.h"
 
 namespace game::stage {
@@ -40,18 +41,18 @@ struct CircleStep {
     const char* op[2];  // large circle, small circle
     Kind kind;
     Vec3 to[2];
-    const char* word;  // nullptr keeps the word shown
+    const char* word;  // a strings id; nullptr keeps the word shown
     float delay;
 };
 inline constexpr float kCircleStepSeconds = 0.5f;
 inline constexpr CircleStep kCircles[] = {
-    {{"Maru_1", "MaruM_1"}, Kind::MoveYTo, {{0, 280}, {0, 67}}, "春", 0.6f},
+    {{"Maru_1", "MaruM_1"}, Kind::MoveYTo, {{0, 280}, {0, 67}}, texts::kSeasonSpring, 0.6f},
     {{"Maru_2", "MaruM_2"}, Kind::MoveYTo, {{0, 0}, {0, 17}}, nullptr, 1.5f},
-    {{"Maru_3", "MaruM_3"}, Kind::MoveXTo, {{-280, 0}, {10, 0}}, "夏", 0.6f},
+    {{"Maru_3", "MaruM_3"}, Kind::MoveXTo, {{-280, 0}, {10, 0}}, texts::kSeasonSummer, 0.6f},
     {{"Maru_4", "MaruM_4"}, Kind::MoveXTo, {{0, 0}, {57, 0}}, nullptr, 1.5f},
-    {{"Maru_5", "MaruM_5"}, Kind::MoveYTo, {{0, -280}, {0, 58}}, "秋", 0.6f},
+    {{"Maru_5", "MaruM_5"}, Kind::MoveYTo, {{0, -280}, {0, 58}}, texts::kSeasonAutumn, 0.6f},
     {{"Maru_6", "MaruM_6"}, Kind::MoveYTo, {{0, 0}, {0, 17}}, nullptr, 1.5f},
-    {{"Maru_7", "MaruM_7"}, Kind::MoveXTo, {{280, 0}, {108, 0}}, "冬", 0.6f},
+    {{"Maru_7", "MaruM_7"}, Kind::MoveXTo, {{280, 0}, {108, 0}}, texts::kSeasonWinter, 0.6f},
     {{"Maru_8", "MaruM_8"}, Kind::MoveXTo, {{0, 0}, {57, 0}}, nullptr, 1.5f},
 };
 

@@ -1,5 +1,7 @@
 #include "game/title/TitleManager.h"
 
+#include "game/audio/Effects.h"
+#include "game/menu/Settings.h"
 #include "platform/Audio.h"
 #include "platform/Runtime.h"
 #include "platform/SaveStore.h"
@@ -62,13 +64,13 @@ void TitleManager::PushNewGame() {
         play(push2);
         return;
     }
-    store().deleteAll();
+    settings::eraseProgress(store());
     startGame();
     tellStory();
 }
 
 void TitleManager::NewGameCheck_Yes() {
-    store().deleteAll();
+    settings::eraseProgress(store());
     startGame();
     tellStory();
     setShown(NewGameCheck, false);
@@ -122,7 +124,7 @@ void TitleManager::AAPush_Puraibasi() {
 }
 
 void TitleManager::play(const std::string& clip) {
-    if (audioSource && !clip.empty()) audio().playOneShot(*audioSource, clip, 1.0f);
+    playEffect(*this, audioSource, clip);
 }
 
 }  // namespace game

@@ -13,7 +13,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "../TestText.h"
 #include "game/GameClasses.h"
+#include "game/StringTables.h"
 #include "game/exploration/Views.h"
 #include "platform/Ads.h"
 #include "platform/Audio.h"
@@ -21,8 +23,8 @@
 #include "platform/Runtime.h"
 #include "platform/SaveStore.h"
 #include "platform/SceneLoader.h"
-#include "../TestText.h"
 #include "GameHouseAds.h"
+#include "platform/Strings.h"
 
 namespace gametest {
 
@@ -62,6 +64,10 @@ class GameWorld {
         services.log = &log;
         services.ads = &ads;
         ads.setCreatives(testsupport::gameHouseAds());
+        // The game's own tables, in Japanese unless a test switches.
+        game::loadStringTables(strings);
+        strings.setLanguage(game::kDefaultLanguage);
+        services.strings = &strings;
         runtime = std::make_unique<Runtime>(
             [this](std::string_view, Runtime&, std::vector<std::string>& errors) {
                 return loader.loadText(sceneText, "scene.json", errors);
@@ -118,6 +124,7 @@ class GameWorld {
     MemoryLog log;
     HouseAdNetwork ads;
     RecordingAudio audio;
+    Strings strings;
     Services services;
     std::unique_ptr<Runtime> runtime;
     std::string sceneText;

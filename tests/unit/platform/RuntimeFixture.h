@@ -15,6 +15,7 @@
 #include "platform/Runtime.h"
 #include "platform/SaveStore.h"
 #include "platform/SceneLoader.h"
+#include "platform/Strings.h"
 #include "../InlineScenes.h"
 #include "../TestText.h"
 
@@ -82,6 +83,7 @@ public:
         services.audio = &audio;
         services.log = &log;
         services.ads = &ads;
+        services.strings = &strings;
         runtime = std::make_unique<Runtime>(testsupport::inlineScenes(scenes, loader), services);
         runtime->setFixedStep(1.0 / 60);
         audio.attachClock(runtime->clock());
@@ -131,6 +133,7 @@ public:
     HouseAdNetwork ads;
     std::unique_ptr<Runtime> runtime;
     RecordingAudio audio;
+    Strings strings;  // no tables unless a test adds them
     Services services;
     std::map<std::string, std::string> scenes;
     std::vector<std::string> journal;

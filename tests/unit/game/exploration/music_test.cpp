@@ -108,16 +108,22 @@ TEST_F(Music, SwitchSilencesTheMusicUntilPressedAgain) {
     EXPECT_TRUE(world.shown("BGM"));
 }
 
-TEST_F(Music, SceneStartsWithTheMusicOn) {
+// The switch is the player's music setting: a reload of the scene (a restart, Continue) keeps it.
+TEST_F(Music, SceneStartsWithThePlayersMusicSetting) {
+    EXPECT_TRUE(world.shown("BGM"));  // a first start has the music on
+    EXPECT_FALSE(world.shown("BGMOFF"));
     mm().AAAABGM_ONOFF();
-    world.frame();
+    EXPECT_FALSE(world.shown("BGM"));  // at once, not only from the next frame
+    EXPECT_EQ(world.store.get("KEY_SETTING_BGM_OFF", 0), 1);
+    start();
     EXPECT_FALSE(world.shown("BGM"));
+    EXPECT_TRUE(world.shown("BGMOFF"));
+    mm().AAAABGM_ONOFF();  // one press turns it on again, so the switch started from off
+    world.frame();
+    EXPECT_TRUE(world.shown("BGM"));
+    EXPECT_EQ(world.store.get("KEY_SETTING_BGM_OFF", 0), 0);
     start();
     EXPECT_TRUE(world.shown("BGM"));
-    EXPECT_FALSE(world.shown("BGMOFF"));
-    mm().AAAABGM_ONOFF();  // one press turns it off again, so the switch started from on
-    world.frame();
-    EXPECT_FALSE(world.shown("BGM"));
 }
 
 }  // namespace

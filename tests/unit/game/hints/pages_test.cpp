@@ -76,6 +76,21 @@ TEST_F(HintPages, TheFirstUnfinishedStepGivesThePageAndCaption) {
     }
 }
 
+// The caption is read from the strings in the language now current, and follows a change at once.
+TEST_F(HintPages, TheCaptionReadsInTheCurrentLanguage) {
+    setAll(false);
+    h.mm().Kouryaku_Display();
+    EXPECT_EQ(h.caption(), kLockCaption);
+    h.world.runtime->setLanguage("en");
+    EXPECT_EQ(h.caption(), "Solve the puzzle here with the hint");
+    setStep(kSteps[0], true);
+    setStep(kSteps[1], true);
+    h.mm().Kouryaku_Display();
+    EXPECT_EQ(h.caption(), "Use an item here");
+    h.world.runtime->setLanguage("ja");
+    EXPECT_EQ(h.caption(), kItemCaption);
+}
+
 // Only 0 is unfinished: a flag a tool set to another value counts as done.
 TEST_F(HintPages, AnyValueOtherThan0IsDone) {
     for (std::int32_t v : {2, -1}) {

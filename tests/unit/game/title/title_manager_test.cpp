@@ -74,9 +74,13 @@ TEST(TitleStart, EachStartPlaysTheSoundShowsTheCoverAndEntersTheGameFiveSecondsL
         TitleWorld w;
         w.store.set("KEY_T1OPEN", 1);
         w.store.set("KEY_HAVEITEM3", 1);
+        w.store.set("KEY_SETTING_BGM_OFF", 1);  // the player's settings outlive a new game
+        w.store.set("KEY_SETTING_LANGUAGE", 2);
         if (c.saved) w.store.set("KEY_DATE2", 1);
         w.titleReady();
         for (const char* p : c.presses) ASSERT_TRUE(w.press(p)) << p;
+        EXPECT_EQ(w.store.get("KEY_SETTING_BGM_OFF", 0), 1);
+        EXPECT_EQ(w.store.get("KEY_SETTING_LANGUAGE", 0), 2);
         EXPECT_EQ(w.sounds(), c.sounds);
         EXPECT_TRUE(w.visible("Fadewall"));
         EXPECT_FALSE(w.visible("NewGameCheck"));

@@ -1,0 +1,23 @@
+# Writes OUTPUT, a C++ source holding each strings table of STRINGS_DIR (<language>.txt) as a raw
+# string literal, so that every build (desktop, browser, tests) reads the same texts without files.
+# Run as: cmake -DSTRINGS_DIR=... -DOUTPUT=... -P EmbedStrings.cmake
+file(GLOB tables "${STRINGS_DIR}/*.txt")
+list(SORT tables)
+set(body "")
+foreach(table ${tables})
+  get_filename_component(language "${table}" NAME_WE)
+  file(READ "${table}" text)
+  string(FIND "${text}" ")strings\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${table}: the text )strings\" cannot be embedded")
+  endif()
+  string(APPEND body "    {\"${language}\", \"content/strings/${language}.txt\", R\"strings(${text})strings\"},\n")
+endforeach()
+set(source "// Made by the build from content/strings/*.txt; edit those, not this.\n#include \"game/StringTables.h\"\n\nnamespace game {\n\nconst std::vector<StringTable>& stringTables() {\n    static const std::vector<StringTable> tables = {\n${body}    };\n    return tables;\n}\n\n}  // namespace game\n")
+if(EXISTS "${OUTPUT}")
+  file(READ "${OUTPUT}" old)
+  if(old STREQUAL source)
+    return()
+  endif()
+endif()
+file(WRITE "${OUTPUT}" "${source}")

@@ -1,0 +1,9 @@
+#include "game/Texts.h"
+
+namespace game::texts {
+
+std::vector<std::string> usedByCode() {
+    return {kHintCaptionLock, kHintCaptionItem, kSeasonSpring, kSeasonSummer, kSeasonAutumn, kSeasonWinter};
+}
+
+}  // namespace game::texts

@@ -1,0 +1,22 @@
+#pragma once
+// The strings-table ids the game's code shows (scene files name theirs in their text parts). The
+// string check holds these against both tables, so none can be missing in a language.
+#include <string>
+#include <vector>
+
+namespace game::texts {
+
+// The caption under a hint page: a step solved at a lock, or with an item.
+inline constexpr const char* kHintCaptionLock = "hint.caption.lock";
+inline constexpr const char* kHintCaptionItem = "hint.caption.item";
+
+// The season words carried by the stage's circles.
+inline constexpr const char* kSeasonSpring = "stage.season.spring";
+inline constexpr const char* kSeasonSummer = "stage.season.summer";
+inline constexpr const char* kSeasonAutumn = "stage.season.autumn";
+inline constexpr const char* kSeasonWinter = "stage.season.winter";
+
+// Every id above, and those the code puts together (one per hint and answer page).
+std::vector<std::string> usedByCode();
+
+}  // namespace game::texts
