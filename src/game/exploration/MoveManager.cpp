@@ -12,8 +12,7 @@ namespace game {
 platform::ClassInfo MoveManager::describe() {
     using M = MoveManager;
     Def def("MoveManager");
-    def
-        .field("FifthWaku_Go", &M::FifthWaku_Go)
+    def.field("FifthWaku_Go", &M::FifthWaku_Go)
         .field("FifthHanko_Go", &M::FifthHanko_Go)
         .field("T8OPEN_Go", &M::T8OPEN_Go)
         .field("T11OPEN_Go", &M::T11OPEN_Go)
@@ -22,6 +21,9 @@ platform::ClassInfo MoveManager::describe() {
         .field("T20OPEN_Go", &M::T20OPEN_Go)
         .field("T21OPEN_Go", &M::T21OPEN_Go)
         .field("T23OPEN_Go", &M::T23OPEN_Go)
+        .field("T24OPEN_Go", &M::T24OPEN_Go)
+        .field("DoorOpen_Go", &M::DoorOpen_Go)
+        .field("KeyOpen_Go", &M::KeyOpen_Go)
         .image("Hint_Go", &M::Hint_Go)
         .image("Anser_Go", &M::Anser_Go)
         .sprites("Hint_Sp", &M::Hint_Sp)

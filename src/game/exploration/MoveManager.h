@@ -245,6 +245,11 @@ class MoveManager : public platform::Behaviour {
     platform::SceneObject* T20OPEN_Go = nullptr;
     platform::SceneObject* T21OPEN_Go = nullptr;
     platform::SceneObject* T23OPEN_Go = nullptr;
+    // What an opening changes on screen where nothing else does: the glass door slid open (lock
+    // 24), the gate's doors ajar (door), the key turned in the husuma's keyhole (key_In).
+    platform::SceneObject* T24OPEN_Go = nullptr;
+    platform::SceneObject* DoorOpen_Go = nullptr;
+    platform::SceneObject* KeyOpen_Go = nullptr;
     platform::SceneObject* Hint_Go = nullptr;
     platform::SceneObject* Anser_Go = nullptr;
     std::vector<std::string> Hint_Sp;

@@ -56,6 +56,7 @@ constexpr RevealObject kRevealObjects[] = {
     {&MoveManager::T11OPEN_Go, &MoveManager::t11open}, {&MoveManager::T12OPEN_Go, &MoveManager::t12open},
     {&MoveManager::T19OPEN_Go, &MoveManager::t19open}, {&MoveManager::T20OPEN_Go, &MoveManager::t20open},
     {&MoveManager::T21OPEN_Go, &MoveManager::t21open}, {&MoveManager::T23OPEN_Go, &MoveManager::t23open},
+    {&MoveManager::T24OPEN_Go, &MoveManager::t24open}, {&MoveManager::DoorOpen_Go, &MoveManager::door},
 };
 
 // The navigation buttons sit on screen on the walls and aside on close-ups.
@@ -103,6 +104,7 @@ void MoveManager::onUpdate() {
     store().set(kHiddenKey, kakure_In);
     for (const RevealObject& r : kRevealObjects) setShown(this->*r.object, this->*r.flag == 1);
     setShown(Husuma_Go, fifth_End_In == 1);
+    setShown(KeyOpen_Go, ITEM && ITEM->key_In == 1);
     for (std::size_t i = 0; i < star_In.size() && i < star_Go.size(); ++i)
         setShown(star_Go[i], star_In[i] == 1 && fifth_End_In == 0);
     for (platform::SceneObject* o : T8OPEN_Go) setShown(o, t8open == 1);
