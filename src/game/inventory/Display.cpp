@@ -67,11 +67,15 @@ constexpr PanelPuzzle kPanelPuzzles[] = {
     {&I::PanelB_In, &I::PanelB_Go, &I::PanelBHiki_Go, &I::PanelBOpen_Go},
 };
 constexpr std::size_t kPanelPieceCount = 3;
+constexpr int kFirstKeepsakeTier = 3;
 
 }  // namespace
 
-// The row of the table is picked by items slot + 10 and slot + 20 alone, whatever tier 4 says.
+// The row of the table is picked by items slot + 10 and slot + 20 alone, whatever tier 4 says. But a
+// slot that shows a keepsake (tier 3 or 4, never spent) is never covered, also when the keepsake was
+// picked before the slot's tier 2 item: the cover would lie over it for the spent item beneath.
 bool ItemManager::usedUp(int slot) const {
+    if (currentItem(slot).tier >= kFirstKeepsakeTier) return false;
     const int tier = !held(*this, itemAt(slot, 2)) ? 1 : !held(*this, itemAt(slot, 3)) ? 2 : 0;
     return std::any_of(std::begin(kUsedUpRules), std::end(kUsedUpRules), [&](const UsedUpRule& r) {
         return r.slot == slot && r.tier == tier && holds(*this, r);
