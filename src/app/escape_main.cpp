@@ -1,6 +1,7 @@
 // The game: a window on the desktop, the full screen on a phone.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,10 +9,13 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "app/common/AppSetup.h"
+#include "game/exploration/MoveManager.h"
+#include "game/exploration/Views.h"
 #include "platform/Ads.h"
 #include "platform/Runtime.h"
 #include "platform/SaveStore.h"
@@ -100,6 +104,7 @@ int main(int argc, char** argv) {
     const std::int64_t mainStarted = realtimeNanoseconds();
     platform::sdl::LoopOptions loop;
     bool firstFrameOnly = false;
+    bool tour = false;
     std::string startScene;
     std::optional<double> quitAfter;
     for (int i = 1; i < argc; ++i) {
@@ -116,6 +121,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "escape: --frames needs a positive number\n");
                 return 2;
             }
+        } else if (arg == "--tour") {
+            tour = true;
         } else if (arg == "--first-frame") {
             firstFrameOnly = true;
         } else if (arg == "--stats") {
@@ -183,6 +190,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "escape: %s\n", error.c_str());
         return 1;
     }
+    // The title needs no sound for its first frame: the device opens once that is on screen.
+    loop.firstPresented = [&audio] { audio.open(); };
     if (firstFrameOnly) {
         const char* launched = std::getenv("ESCAPE_LAUNCHED_AT");
         const std::int64_t from = launched ? std::atoll(launched) : mainStarted;
@@ -192,6 +201,27 @@ int main(int argc, char** argv) {
             SDL_Event quit{};
             quit.type = SDL_QUIT;
             SDL_PushEvent(&quit);
+        };
+    }
+    if (tour) {
+        std::vector<std::string> views;
+        for (std::string_view v : game::viewNames()) views.emplace_back(v);
+        std::vector<std::string> shuffled = views;
+        std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(20));
+        views.insert(views.end(), shuffled.begin(), shuffled.end());
+        loop.beforeFrame = [&runtime, views, next = std::size_t{0}](std::int64_t frame) mutable {
+            constexpr int kFramesPerView = 20;
+            if (frame == 0 || frame % kFramesPerView != 0) return;
+            auto* move = runtime.findBehaviour<game::MoveManager>();
+            if (!move || next == views.size()) {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+                next = views.size() + 1;
+                return;
+            }
+            move->wallNo = views[next++];
+            runtime.call(*move, "Display");
         };
     }
     if (quitAfter) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform::sdl {
 
@@ -23,20 +24,28 @@ float volumeOf(const SceneObject* source) {
 
 }  // namespace
 
-MixerAudio::MixerAudio(std::string assetDir, DeviceLog& log) : assetDir(std::move(assetDir)), log(log) {
+MixerAudio::MixerAudio(std::string assetDir, DeviceLog& log) : assetDir(std::move(assetDir)), log(log) {}
+
+void MixerAudio::open() {
+    if (tried) return;
+    tried = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log.write(std::string("no sound device, running silent: ") + SDL_GetError());
         return;
     }
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log.write(std::string("no sound device, running silent: ") + Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     opened = true;
     Mix_AllocateChannels(kChannels);
     Mix_ReserveChannels(kSourceChannels);
     Mix_GroupChannels(kSourceChannels, kChannels - 1, kEffectGroup);
+    for (SceneObject* s : std::exchange(waiting, {}))
+        if (!s->destroyed() && s->audio && s->audio->playing) {
+            s->audio->playing = false;
+            play(*s);
+        }
 }
 
 MixerAudio::~MixerAudio() {
@@ -88,7 +97,14 @@ void MixerAudio::playOneShot(SceneObject& source, std::string_view clip, float v
 }
 
 void MixerAudio::play(SceneObject& source) {
-    if (!opened || !source.audio || source.audio->clip.empty()) return;
+    if (!source.audio || source.audio->clip.empty()) return;
+    if (!opened) {
+        if (tried) return;
+        // Started when the device opens; marked playing now, as the runtime expects of a started source.
+        if (std::find(waiting.begin(), waiting.end(), &source) == waiting.end()) waiting.push_back(&source);
+        source.audio->playing = true;
+        return;
+    }
     Mix_Chunk* c = chunk(source.audio->clip);
     if (!c) return;
     auto it = sourceChannels.find(&source);
@@ -108,6 +124,7 @@ void MixerAudio::play(SceneObject& source) {
 }
 
 void MixerAudio::stop(SceneObject& source) {
+    std::erase(waiting, &source);
     if (auto it = sourceChannels.find(&source); it != sourceChannels.end()) {
         Mix_HaltChannel(it->second);
         sourceChannels.erase(it);
@@ -141,6 +158,7 @@ void MixerAudio::sync() {
 
 void MixerAudio::stopAllExcept(const std::vector<SceneObject*>& kept) {
     auto isKept = [&](SceneObject* s) { return std::find(kept.begin(), kept.end(), s) != kept.end(); };
+    std::erase_if(waiting, [&](SceneObject* s) { return !isKept(s); });
     for (auto it = sourceChannels.begin(); it != sourceChannels.end();) {
         if (isKept(it->first)) {
             ++it;

@@ -11,8 +11,11 @@
 
 namespace platform::sdl {
 
-// Plays clips (<assetDir>/sound/<clip>.wav) with SDL_mixer. When no sound device can be opened the
-// game runs silent: that is logged once and every call does nothing. A clip that cannot be loaded
+// Plays clips (<assetDir>/sound/<clip>.wav) with SDL_mixer. The device is opened by open(), which
+// the game calls once its first frame is on screen; until then, and for good when no sound device
+// can be opened, every call is silent (a source asked to play before then starts when the device
+// opens). A device that cannot be opened is logged once, and SDL's audio is left as it is: taking
+// it down again can take a tenth of a second, for nothing. A clip that cannot be loaded
 // plays nothing and is logged once. One-shots take any free effect channel and overlap; when all
 // are busy the one-shot is dropped. Each source's own clip (music, loops) plays on a channel of its
 // own, kept apart from the effects.
@@ -23,6 +26,8 @@ class MixerAudio : public AudioBackend {
 
     MixerAudio(std::string assetDir, DeviceLog& log);
     ~MixerAudio() override;
+    // Opens the sound device (once; later calls do nothing).
+    void open();
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
 
@@ -47,7 +52,8 @@ class MixerAudio : public AudioBackend {
 
     std::string assetDir;
     DeviceLog& log;
-    bool opened = false;
+    bool opened = false, tried = false;
+    std::vector<SceneObject*> waiting;  // sources asked to play before the device was open
     std::map<std::string, Mix_Chunk*, std::less<>> chunks;  // null: could not be loaded
     std::map<SceneObject*, int> sourceChannels;
     std::map<int, OneShot> oneShots;  // by channel

@@ -80,9 +80,17 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, DeviceLog& 
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window, 200, 380);
-    w->output = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // The software renderer draws into the window's own pixels; SDL would otherwise put them behind
+    // an accelerated renderer made just for that, which costs as much to start as drawing with it.
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool softwareAsked = driver && SDL_strcasecmp(driver, "software") == 0;
+    if (softwareAsked) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    w->output = SDL_CreateRenderer(
+        w->window, -1,
+        softwareAsked ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!w->output) {
         log.write(std::string("no accelerated renderer, drawing in software: ") + SDL_GetError());
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         w->output = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!w->output) {
@@ -149,6 +157,7 @@ int runFrameLoop(Window& window, Runtime& runtime, SaveStore& store, const House
     bool redraw = true;              // the window needs drawing whatever the frame shows
     bool everPresented = false;      // the first present has been reported
     std::uint64_t onScreen = 0;      // digest of what the window shows
+    std::uint64_t viewsDrawn = 0;    // the runtime's view changes when the last frame was drawn
     std::set<SDL_FingerID> fingers;  // fingers now on the screen
     std::int64_t frames = 0;
     std::optional<FrameStats> stats;
@@ -171,7 +180,9 @@ int runFrameLoop(Window& window, Runtime& runtime, SaveStore& store, const House
             last += kFrameStep;
             ++frames;
             if (stats) stats->frame(seconds() - began, false, false);
-            if (!runtime.hasScene() || runtime.nextActivityTime() <= runtime.clock().time + kTimeEpsilon)
+            // They stop early when one of them changes what is to be shown, so that it shows at once.
+            if (!runtime.hasScene() || runtime.nextActivityTime() <= runtime.clock().time + kTimeEpsilon ||
+                frameDigest(window.renderer().letterbox(), runtime, ads) != onScreen)
                 break;
         }
         napping = false;
@@ -223,7 +234,6 @@ int runFrameLoop(Window& window, Runtime& runtime, SaveStore& store, const House
         }
 
         const double began = seconds();
-        const std::uint64_t viewsBefore = runtime.viewChanges();
         if (options.beforeFrame) options.beforeFrame(frames);
         runtime.runFrame(began - last);  // the runtime caps a long pause
         last = began;
@@ -232,6 +242,8 @@ int runFrameLoop(Window& window, Runtime& runtime, SaveStore& store, const House
         // Only a frame that looks different from the one on screen is drawn and presented.
         const std::uint64_t digest = frameDigest(window.renderer().letterbox(), runtime, ads);
         const bool draw = redraw || screenshotDue || digest != onScreen;
+        // A view change counts in the frame that first draws it, wherever it was made.
+        const bool newView = draw && runtime.viewChanges() != viewsDrawn;
         if (draw) window.renderer().draw(runtime, ads);
         if (screenshotDue) {
             std::string error;
@@ -244,6 +256,7 @@ int runFrameLoop(Window& window, Runtime& runtime, SaveStore& store, const House
         if (draw) {
             SDL_RenderPresent(window.sdlRenderer());
             onScreen = digest;
+            viewsDrawn = runtime.viewChanges();
             redraw = false;
             if (options.firstPresented && !everPresented) options.firstPresented();
             everPresented = true;
@@ -257,7 +270,7 @@ int runFrameLoop(Window& window, Runtime& runtime, SaveStore& store, const House
             return 1;
         }
         if (stats) {
-            stats->frame(worked, draw, runtime.viewChanges() != viewsBefore);
+            stats->frame(worked, draw, newView);
             stats->tick(seconds());
         }
         // The next frame: one step on while anything moves (without vsync a frame would spin the
