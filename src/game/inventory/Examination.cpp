@@ -35,6 +35,20 @@ void ItemManager::openPanel(std::size_t picture) {
     place(Item_Panel, kPanelOpen);
     show(About_Item_Modori, true);
     setPicture(About_Item, about_Item, picture);
+    showSignposts();
+}
+
+// The turn mark while the turnable picture is on show; the combining hint while the item on show has
+// a partner the player holds and the two are not yet combined.
+void ItemManager::showSignposts() {
+    const auto showing = [&](std::size_t picture) { return shows(About_Item, about_Item, picture); };
+    bool combinable = false;
+    for (const Combination& c : kCombinations)
+        if (this->*c.done == 0 &&
+            ((showing(c.first) && held(*this, c.second)) || (showing(c.second) && held(*this, c.first))))
+            combinable = true;
+    show(AboutTurn_Go, showing(kTurnable));
+    show(AboutCombine_Go, combinable);
 }
 
 // The picture is chosen once, here: selecting another slot while the panel is open keeps it.
@@ -54,11 +68,13 @@ void ItemManager::Push_About_Item_Change() {
         setPicture(About_Item, about_Item, c.result);
         this->*c.done = 1;
         item_Flame_Set = 0;
+        showSignposts();
         return;
     }
     if (showing(kTurnable)) {
         play(*this, &game::SOUND::KAMI);
         setPicture(About_Item, about_Item, kTurnedOver);
+        showSignposts();
     }
 }
 
@@ -66,6 +82,8 @@ void ItemManager::Push_About_Item_End() {
     if (NoBack_In != 0) return;
     place(Item_Panel, kPanelClosed);
     show(About_Item_Modori, false);
+    show(AboutTurn_Go, false);
+    show(AboutCombine_Go, false);
 }
 
 }  // namespace game

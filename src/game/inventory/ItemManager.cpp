@@ -135,7 +135,9 @@ platform::ClassInfo ItemManager::describe() {
         .field("Item_Flame", &I::Item_Flame)
         .field("Item_Panel", &I::Item_Panel)
         .image("About_Item", &I::About_Item)
-        .field("About_Item_Modori", &I::About_Item_Modori);
+        .field("About_Item_Modori", &I::About_Item_Modori)
+        .field("AboutTurn_Go", &I::AboutTurn_Go)
+        .field("AboutCombine_Go", &I::AboutCombine_Go);
     for (std::size_t i = 0; i < std::size(kIconPictureLists); ++i)
         def.sprites(numbered("item", i + 1), kIconPictureLists[i], kIconPictures);
     def.sprites("about_Item", &I::about_Item, kAboutPictures);

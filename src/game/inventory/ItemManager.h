@@ -245,6 +245,10 @@ class ItemManager : public platform::Behaviour {
     ObjectRef Item_Panel = nullptr;
     ObjectRef About_Item = nullptr;
     ObjectRef About_Item_Modori = nullptr;
+    // Signposts on the panel for what cannot be guessed: the picture can be turned over, and the
+    // item on show goes together with another one the player holds.
+    ObjectRef AboutTurn_Go = nullptr;
+    ObjectRef AboutCombine_Go = nullptr;
     SpriteList item1 = SpriteList(kIconPictures), item2 = SpriteList(kIconPictures),
                item3 = SpriteList(kIconPictures), item4 = SpriteList(kIconPictures),
                item5 = SpriteList(kIconPictures), item6 = SpriteList(kIconPictures),
@@ -261,6 +265,7 @@ class ItemManager : public platform::Behaviour {
     };
     CurrentItem currentItem(int slot) const;
     bool usedUp(int slot) const;
+    void showSignposts();
     void select(int slot);
     void pickUp(int item);
     void openPanel(std::size_t picture);
