@@ -33,6 +33,16 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
+// The standard library also asks for memory without exceptions (stable_sort's buffer) and hands it
+// back through the operator delete above: both sides must be ours, or a sanitizer build sees
+// its own allocation freed by malloc's free.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 
 namespace {
 
