@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "app/common/AppSetup.h"
+#include "game/Texts.h"
 #include "game/exploration/MoveManager.h"
 #include "game/exploration/Views.h"
+#include "game/menu/Settings.h"
 #include "platform/Ads.h"
 #include "platform/Runtime.h"
 #include "platform/SaveStore.h"
@@ -45,11 +47,6 @@ void usage(std::FILE* to) {
         "  --help             this text\n"
         "Environment: ESCAPE_CONTENT_DIR, ESCAPE_ASSET_DIR override the built-in folders.\n");
 }
-
-// Shown when the save belongs to a game already running: this window leaves it alone and closes.
-constexpr const char* kAlreadyRunningTitle = "脱出ゲーム お正月屋敷";
-constexpr const char* kAlreadyRunningText =
-    "ゲームはすでに起動しています。\n開いているウィンドウで続けてください。";
 
 // The durable store in the per-user data folder; a volatile one when there is no such folder. Null
 // when another running game owns the save.
@@ -157,8 +154,13 @@ int main(int argc, char** argv) {
     if (!store) {
         // Two windows on one save would overwrite each other's progress.
         std::fprintf(stderr, "escape: the game is already running on this save; this one leaves it alone\n");
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, kAlreadyRunningTitle, kAlreadyRunningText,
-                                 nullptr);
+        // In the system's language: the language setting is in the save, which is not ours to read.
+        const std::unique_ptr<platform::Strings> words = app::loadStrings(log);
+        platform::MemoryStore nothing;
+        words->setLanguage(game::settings::startLanguage(nothing, preferredLanguages()));
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION,
+                                 words->text(game::texts::kAlreadyRunningTitle).c_str(),
+                                 words->text(game::texts::kAlreadyRunningText).c_str(), nullptr);
         return 1;
     }
     platform::sdl::MixerAudio audio(paths.assetDir, log);

@@ -3,7 +3,8 @@
 namespace game::texts {
 
 std::vector<std::string> usedByCode() {
-    return {kHintCaptionLock, kHintCaptionItem, kSeasonSpring, kSeasonSummer, kSeasonAutumn, kSeasonWinter};
+    return {kHintCaptionLock, kHintCaptionItem, kSeasonSpring,        kSeasonSummer,
+            kSeasonAutumn,    kSeasonWinter,    kAlreadyRunningTitle, kAlreadyRunningText};
 }
 
 }  // namespace game::texts

@@ -16,6 +16,10 @@ inline constexpr const char* kSeasonSummer = "stage.season.summer";
 inline constexpr const char* kSeasonAutumn = "stage.season.autumn";
 inline constexpr const char* kSeasonWinter = "stage.season.winter";
 
+// The dialog of a second window started while the game already runs on the same save.
+inline constexpr const char* kAlreadyRunningTitle = "app.already_running.title";
+inline constexpr const char* kAlreadyRunningText = "app.already_running.text";
+
 // Every id above, and those the code puts together (one per hint and answer page).
 std::vector<std::string> usedByCode();
 
