@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build play test bench clean check-hard web
+.PHONY: deps configure build play test bench bench-window clean check-hard web
 
 deps:
 	@scripts/install-deps.sh
@@ -20,8 +20,13 @@ play: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-bench: build
+bench: build bench-window
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+# The real window under Xvfb: cold start, a still view's processor time, memory and view changes.
+bench-window: build
+	@scripts/install-deps.sh xvfb xauth bc
+	@bench/window.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

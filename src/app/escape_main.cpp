@@ -1,5 +1,8 @@
 // The game: a window on the desktop, the full screen on a phone.
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -99,6 +102,11 @@ std::int64_t realtimeNanoseconds() {
 
 int main(int argc, char** argv) {
     const std::int64_t mainStarted = realtimeNanoseconds();
+#ifdef __GLIBC__
+    // Pictures come and go in blocks of megabytes. Left to itself the allocator soon serves them from
+    // its heap, which keeps what they leave behind: from the system directly, they give it back.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     platform::sdl::LoopOptions loop;
     bool firstFrameOnly = false;
     bool tour = false;

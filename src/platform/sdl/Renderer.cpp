@@ -19,7 +19,8 @@ const TextureCache::Entry* TextureCache::find(const std::string& key) {
     return &it->second.entry;
 }
 
-const TextureCache::Entry& TextureCache::insert(const std::string& key, SDL_Texture* texture, bool opaque) {
+const TextureCache::Entry& TextureCache::insert(const std::string& key, SDL_Texture* texture, bool opaque,
+                                                bool reduced) {
     if (auto old = entries.find(key); old != entries.end()) {
         total -= old->second.entry.bytes;
         SDL_DestroyTexture(old->second.entry.texture);
@@ -31,6 +32,7 @@ const TextureCache::Entry& TextureCache::insert(const std::string& key, SDL_Text
     SDL_QueryTexture(texture, nullptr, nullptr, &e.width, &e.height);
     e.bytes = static_cast<std::size_t>(e.width) * static_cast<std::size_t>(e.height) * 4;
     e.opaque = opaque;
+    e.reduced = reduced;
     order.push_front(key);
     total += e.bytes;
     Slot& slot = entries[key] = Slot{e, order.begin()};
@@ -103,6 +105,7 @@ Renderer::Renderer(SDL_Renderer* target, RenderSettings settings, DeviceLog& log
     SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     software = SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (!software) pictures.setBudget(kAcceleratedPictureBudget);
 }
 
 Renderer::~Renderer() {
@@ -144,18 +147,55 @@ void Renderer::prefetch(std::string_view spriteId) {
     picture(std::string(spriteId));
 }
 
-const TextureCache::Entry* Renderer::picture(const std::string& key) {
-    if (const auto* e = pictures.find(key)) return e;
+namespace {
+
+// A picture reduced to width x height (both smaller than its own), smoothly, as a 32-bit surface.
+SDL_Surface* reducedCopy(SDL_Surface& s, int width, int height) {
+    SDL_Surface* source = &s;
+    SDL_Surface* converted = nullptr;
+    if (s.format->format != SDL_PIXELFORMAT_ARGB8888) {
+        converted = SDL_ConvertSurfaceFormat(&s, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (!converted) return nullptr;
+        source = converted;
+    }
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (out && SDL_SoftStretchLinear(source, nullptr, out, nullptr) != 0) {
+        SDL_FreeSurface(out);
+        out = nullptr;
+    }
+    if (converted) SDL_FreeSurface(converted);
+    return out;
+}
+
+}  // namespace
+
+const TextureCache::Entry* Renderer::picture(const std::string& key, int width, int height) {
+    const TextureCache::Entry* cached = pictures.find(key);
+    // A reduced picture serves draws up to a little over its size; a larger draw decodes it again.
+    if (cached && (!cached->reduced || (width <= cached->width * 9 / 8 && height <= cached->height * 9 / 8)))
+        return cached;
     if (missing.count(key)) return nullptr;
     const std::string path = settings.assetDir + "/art/" + key + ".png";
     SDL_Texture* texture = nullptr;
-    bool opaque = false;
+    bool opaque = false, reduced = false;
     if (SDL_Surface* s = IMG_Load(path.c_str())) {
-        texture = SDL_CreateTextureFromSurface(target, s);
+        // Only an accelerated renderer is given a smaller copy: the software one scales its own way.
+        SDL_Surface* shown = s;
+        if (!software && width > 0 && height > 0 && width * 9 / 8 < s->w && height * 9 / 8 < s->h) {
+            // A little over the drawn size, so that a slightly larger draw still finds it.
+            if (SDL_Surface* small = reducedCopy(*s, std::min(s->w, width + width / 16 + 1),
+                                                 std::min(s->h, height + height / 16 + 1))) {
+                shown = small;
+                reduced = true;
+            }
+        }
+        texture = SDL_CreateTextureFromSurface(target, shown);
         opaque = software && isOpaque(*s);  // only the software path copies opaque pictures
+        if (shown != s) SDL_FreeSurface(shown);
         SDL_FreeSurface(s);
     }
     if (!texture) {
+        if (cached) return cached;
         // Once per sprite: a missing picture would otherwise flood the log every frame.
         missing.insert(key);
         log.write("missing picture \"" + key + "\" (" + path + "): " + SDL_GetError());
@@ -163,7 +203,7 @@ const TextureCache::Entry* Renderer::picture(const std::string& key) {
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return &pictures.insert(key, texture, opaque);
+    return &pictures.insert(key, texture, opaque, reduced);
 }
 
 SDL_Texture* Renderer::scaledPicture(const std::string& spriteId, const TextureCache::Entry& picture,
@@ -327,7 +367,10 @@ void Renderer::quad(const Affine& m, float left, float top, float right, float b
                     Color color) {
     if (sprite.empty()) return drawQuad(m, left, top, right, bottom, nullptr, color);
     const std::string key(sprite);
-    const TextureCache::Entry* e = picture(key);
+    // The size it is drawn at: the lengths of the quad's two sides in output pixels.
+    const int width = static_cast<int>(std::ceil(std::hypot(m.a, m.b) * std::fabs(right - left)));
+    const int height = static_cast<int>(std::ceil(std::hypot(m.c, m.d) * std::fabs(top - bottom)));
+    const TextureCache::Entry* e = picture(key, width, height);
     if (!e) return drawQuad(m, left, top, right, bottom, nullptr, {1, 0, 1, color.a});
     if (!copyUpright(m, left, top, right, bottom, key, *e, color))
         drawQuad(m, left, top, right, bottom, e->texture, color);

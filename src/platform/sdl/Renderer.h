@@ -32,12 +32,14 @@ class TextureCache {
         int width = 0, height = 0;
         std::size_t bytes = 0;
         bool opaque = false;  // no pixel lets what is under it show through
+        bool reduced = false;  // made smaller than its picture file, to the size it was drawn at
     };
     // Null when absent; a hit becomes the most recently used.
     const Entry* find(const std::string& key);
     bool contains(const std::string& key) const { return entries.count(key) > 0; }
     // Takes ownership of the texture.
-    const Entry& insert(const std::string& key, SDL_Texture* texture, bool opaque = false);
+    const Entry& insert(const std::string& key, SDL_Texture* texture, bool opaque = false,
+                        bool reduced = false);
     void setBudget(std::size_t bytes);
     void clear();
     std::size_t bytes() const { return total; }
@@ -63,12 +65,18 @@ class TextureCache {
 // With SDL's software renderer, an upright picture is drawn from a copy scaled once to the size it is
 // drawn at (kept in a second bounded cache), and copied without blending when it has no see-through
 // pixel and is not faded: scaling and blending every draw is what a software frame spent its time on.
+// With an accelerated renderer, a picture drawn smaller than its file is decoded at the size it is
+// drawn at (and again, larger, when it is later drawn larger): the renderer's copy of a texture costs
+// as much memory as the pixels, and a view is drawn well under the pictures' size on most screens.
 class Renderer : public Painter {
   public:
     static constexpr float kDisabledButtonAlpha = platform::kDisabledButtonAlpha;
     // About thirty full views at twice the logical size: the view, its neighbours and the furniture
     // fit many times over, and the game stays well under 150 MB.
     static constexpr std::size_t kDefaultPictureBudget = std::size_t{96} << 20;
+    // Pictures at their drawn size are a third of that at the default window size: the view, its
+    // neighbours and the furniture fit several times over, and the window stays under 150 MB.
+    static constexpr std::size_t kAcceleratedPictureBudget = std::size_t{24} << 20;
     static constexpr std::size_t kTextBudget = std::size_t{32} << 20;
     // Scaled copies (software renderer only): at least this, or four screens of the output if more,
     // so a frame's pictures fit however large the window is.
@@ -104,7 +112,8 @@ class Renderer : public Painter {
     void text(const Affine& toPixels, Vec2 size, const Text& text, float scale) override;
 
   private:
-    const TextureCache::Entry* picture(const std::string& spriteId);
+    // The picture for a draw of width x height output pixels (0 x 0: at its file's size).
+    const TextureCache::Entry* picture(const std::string& spriteId, int width = 0, int height = 0);
     // The picture scaled to width x height, the part `shown` (of that size) as SDL scales it.
     SDL_Texture* scaledPicture(const std::string& spriteId, const TextureCache::Entry& picture,
                                int width, int height, const SDL_Rect& shown);
