@@ -20,3 +20,12 @@ add_custom_command(OUTPUT "${STRING_TABLES_SOURCE}"
           -P ${CMAKE_SOURCE_DIR}/cmake/EmbedStrings.cmake
   DEPENDS ${STRING_TABLES} "${CMAKE_SOURCE_DIR}/cmake/EmbedStrings.cmake" VERBATIM)
 target_sources(escape_game PRIVATE "${STRING_TABLES_SOURCE}")
+# The font's licence as the system ships it, shown on the menu's credits page.
+set(ESCAPE_FONT_COPYRIGHT "/usr/share/doc/fonts-ipafont-gothic/copyright" CACHE FILEPATH
+  "The Japanese font's copyright file, whose licence text the credits show")
+set(FONT_LICENCE_SOURCE "${CMAKE_BINARY_DIR}/generated/FontCopyright.cpp")
+add_custom_command(OUTPUT "${FONT_LICENCE_SOURCE}"
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${ESCAPE_FONT_COPYRIGHT} -DOUTPUT=${FONT_LICENCE_SOURCE}
+          -DNAME=fontCopyrightFile -DNAMESPACE=game -P ${CMAKE_SOURCE_DIR}/cmake/EmbedText.cmake
+  DEPENDS "${ESCAPE_FONT_COPYRIGHT}" "${CMAKE_SOURCE_DIR}/cmake/EmbedText.cmake" VERBATIM)
+target_sources(escape_game PRIVATE "${FONT_LICENCE_SOURCE}")

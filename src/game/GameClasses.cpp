@@ -11,6 +11,7 @@ void registerGameClasses(platform::ClassRegistry& registry) {
     registerTitleClasses(registry);
     registerAdClasses(registry);
     registerEffectClasses(registry);
+    registerMenuClasses(registry);
 }
 
 }  // namespace game

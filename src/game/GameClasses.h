@@ -15,5 +15,6 @@ void registerAudioClasses(platform::ClassRegistry& registry);
 void registerTitleClasses(platform::ClassRegistry& registry);
 void registerAdClasses(platform::ClassRegistry& registry);
 void registerEffectClasses(platform::ClassRegistry& registry);
+void registerMenuClasses(platform::ClassRegistry& registry);
 
 }  // namespace game

@@ -3,8 +3,9 @@
 namespace game::texts {
 
 std::vector<std::string> usedByCode() {
-    return {kHintCaptionLock, kHintCaptionItem, kSeasonSpring,        kSeasonSummer,
-            kSeasonAutumn,    kSeasonWinter,    kAlreadyRunningTitle, kAlreadyRunningText};
+    return {kHintCaptionLock, kHintCaptionItem,     kSeasonSpring,       kSeasonSummer,  kSeasonAutumn,
+            kSeasonWinter,    kAlreadyRunningTitle, kAlreadyRunningText, kMenuEffectsOn, kMenuEffectsOff,
+            kMenuMusicOn,     kMenuMusicOff,        kMenuLanguage};
 }
 
 }  // namespace game::texts

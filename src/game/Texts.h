@@ -20,6 +20,13 @@ inline constexpr const char* kSeasonWinter = "stage.season.winter";
 inline constexpr const char* kAlreadyRunningTitle = "app.already_running.title";
 inline constexpr const char* kAlreadyRunningText = "app.already_running.text";
 
+// The menu's switches, each naming its state.
+inline constexpr const char* kMenuEffectsOn = "menu.effects.on";
+inline constexpr const char* kMenuEffectsOff = "menu.effects.off";
+inline constexpr const char* kMenuMusicOn = "menu.music.on";
+inline constexpr const char* kMenuMusicOff = "menu.music.off";
+inline constexpr const char* kMenuLanguage = "menu.language";
+
 // Every id above, and those the code puts together (one per hint and answer page).
 std::vector<std::string> usedByCode();
 

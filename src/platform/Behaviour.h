@@ -78,6 +78,8 @@ public:
     virtual ~Behaviour() = default;
     virtual void onStart() {}
     virtual void onUpdate() {}
+    // Whether the per-frame step also runs while the runtime is held (the menu that holds it).
+    virtual bool runsWhileHeld() const { return false; }
 
     SceneObject& object() const { return *owner; }
     const ClassInfo& classInfo() const { return *info; }

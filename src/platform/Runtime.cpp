@@ -100,6 +100,8 @@ void Runtime::install(std::unique_ptr<Scene> next) {
     serial = ++loadsOfTheProcess;
     frameClock = FrameClock{};
     frameClock.frame = -1;  // the next runFrame is frame 0
+    isHeld = false;
+    heldFrames = 0;
     for (auto& o : scene->objects) o->setListener(this);
     for (auto& b : scene->behaviours) b->rt = this;
     readTexts();
@@ -187,11 +189,13 @@ void Runtime::runFrame(double dt) {
     if (!scene) return;
     const std::int64_t k = frameClock.frame + 1;
     frameClock.frame = k;
+    const bool holding = isHeld;
+    if (holding) ++heldFrames;
     if (fixedStep > 0) {
-        frameClock.dt = fixedStep;
-        frameClock.time = static_cast<double>(k) * fixedStep;
+        frameClock.dt = holding ? 0 : fixedStep;
+        frameClock.time = static_cast<double>(k - heldFrames) * fixedStep;
     } else {
-        frameClock.dt = std::min(dt, 1.0 / 3);
+        frameClock.dt = holding ? 0 : std::min(dt, 1.0 / 3);
         frameClock.time = k == 0 ? 0.0 : frameClock.time + frameClock.dt;
     }
     keysThisFrame = std::move(keysNext);
@@ -201,16 +205,18 @@ void Runtime::runFrame(double dt) {
     flushStarts();                   // S1
     frameBehaviours = behaviours();  // P
     for (Behaviour* b : frameBehaviours)
-        if (b->hasStarted && b->owner->activeInHierarchy()) b->onUpdate();
+        if (b->hasStarted && b->owner->activeInHierarchy() && (!holding || b->runsWhileHeld())) b->onUpdate();
     changed();
     tapsNow.swap(taps);  // I
     for (Vec2 p : tapsNow) handleTap(p);
     tapsNow.clear();
-    if (svc.ads) svc.ads->update(frameClock.dt);
-    tweenSet.advance();  // W
-    fireCalls();         // D
-    resumeRoutines();    // R
-    flushStarts();       // S2
+    if (!holding) {
+        if (svc.ads) svc.ads->update(frameClock.dt);
+        tweenSet.advance();  // W
+        fireCalls();         // D
+        resumeRoutines();    // R
+    }
+    flushStarts();  // S2
     changed();
     if (svc.audio) svc.audio->sync();
 }

@@ -78,6 +78,11 @@ class Runtime : public ActivationListener {
         endFrame();
     }
     const FrameClock& clock() const { return frameClock; }
+    // Held (a menu over the game): frames still run start-ups and taps, but game time stands still,
+    // so no delayed call, tween or routine moves and no per-frame step runs, except those of
+    // behaviours that run while held. A scene load lets go.
+    void setHeld(bool held) { isHeld = held; }
+    bool held() const { return isHeld; }
 
     // Input.
     void tap(Vec2 canvasPoint);  // handled in the next input phase
@@ -185,6 +190,8 @@ class Runtime : public ActivationListener {
     Services svc;
     FrameClock frameClock;
     double fixedStep = 0;
+    bool isHeld = false;
+    std::int64_t heldFrames = 0;  // frames of this scene that passed while held
     Tweens tweenSet{frameClock};
     std::unique_ptr<Scene> scene;
     std::uint64_t serial = 0;

@@ -211,6 +211,9 @@ class MoveManager : public platform::Behaviour {
     void FadeInBGM1();
     void AAAABGM_ONOFF();
     void showMusicSwitch();  // BGMOFF_Go and BGM as BGMOFF_In says
+    // Back to the title from the menu: the view is kept for the next start of the game scene.
+    void keepViewForContinue();
+    void takeViewKeptForContinue();
     void Short1();
     void Push_ShortPass_1() { ShortPass(0); }
     void Push_ShortPass_2() { ShortPass(1); }

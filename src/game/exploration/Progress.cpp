@@ -46,6 +46,15 @@ constinit platform::StoreKey kStarKeys[] = {
     platform::StoreKey("KEY_STAR4"), platform::StoreKey("KEY_STAR5"), platform::StoreKey("KEY_STAR6"),
 };
 constinit platform::StoreKey kHiddenKey("KEY_KAKURE");
+// The view the menu left for the title, as its number in the view table plus 1 (0: none). The next
+// start of the game scene takes it once, so that Continue returns to where the player was.
+constinit platform::StoreKey kContinueViewKey("KEY_CONTINUE_VIEW");
+constexpr std::string_view kStageViews[] = {"MAE",  "USIRO",  "MONDAI",    "MARU",
+                                            "TAKO", "IKEFIF", "IROTOUROU", "TOUROUFIF"};
+
+bool isStageView(std::string_view view) {
+    return std::find(std::begin(kStageViews), std::end(kStageViews), view) != std::end(kStageViews);
+}
 
 // Reveal objects shown exactly while the opening flag of the same number is 1.
 struct RevealObject {
@@ -92,7 +101,27 @@ void MoveManager::onStart() {
         setVolume(BGM_Zenhan, 1);
         setVolume(BGM_Kouhan, 0);
     }
+    takeViewKeptForContinue();
     Display();
+}
+
+void MoveManager::keepViewForContinue() {
+    // In the middle of a sequence the view is one step of it: the start view serves better.
+    if (NoBack_In != 0) return;
+    const std::vector<std::string_view> views = viewNames();
+    const auto it = std::find(views.begin(), views.end(), wallNo);
+    if (it != views.end()) store().set(kContinueViewKey, static_cast<std::int32_t>(it - views.begin()) + 1);
+}
+
+void MoveManager::takeViewKeptForContinue() {
+    const std::int32_t kept = store().get(kContinueViewKey, 0);
+    if (kept == 0) return;
+    store().set(kContinueViewKey, 0);
+    const std::vector<std::string_view> views = viewNames();
+    if (kept < 1 || kept > static_cast<std::int32_t>(views.size())) return;
+    const std::string_view view = views[static_cast<std::size_t>(kept - 1)];
+    // Only a view of the half the game is in: the stage's views have no board in the house.
+    if (isStageView(view) == (fifth_In == 1)) wallNo = std::string(view);
 }
 
 void MoveManager::onUpdate() {
