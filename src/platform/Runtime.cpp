@@ -73,6 +73,7 @@ void Runtime::unloadCurrent() {
     calls.clear();
     routines.clear();
     taps.clear();
+    upcomingObjects.clear();
     ++unloads;
     changed();
     behaviourListValid = false;

@@ -118,6 +118,10 @@ class Runtime : public ActivationListener {
     // start-up, tap, key or scene load waits; infinity when nothing is scheduled at all. Per-frame
     // steps are not counted: a caller skipping frames still runs them (see the frame loops).
     double nextActivityTime() const;
+    // Objects the game expects to show soon (the views one tap away): a frame loop with time to spare
+    // prepares their pictures ahead, so that showing them does not stall a frame.
+    void setUpcoming(std::vector<const SceneObject*> objects) { upcomingObjects = std::move(objects); }
+    const std::vector<const SceneObject*>& upcoming() const { return upcomingObjects; }
     // The game marks the moments its screen moves to another view, for the frame statistics.
     void markViewChange() { ++viewChangeCount; }
     std::uint64_t viewChanges() const { return viewChangeCount; }
@@ -205,7 +209,8 @@ class Runtime : public ActivationListener {
     std::vector<Call> dueLater;            // taken off the heap in a pass but scheduled in this frame
     std::uint64_t callOrder = 0;
     std::uint64_t unloads = 0;
-    std::uint64_t viewChangeCount = 0;  // scene unloads so far: a firing pass stops at one
+    std::uint64_t viewChangeCount = 0;
+    std::vector<const SceneObject*> upcomingObjects;  // scene unloads so far: a firing pass stops at one
     std::vector<RunningRoutine> routines;
     std::vector<Vec2> taps, tapsNow;
     mutable std::vector<Behaviour*> behaviourList;

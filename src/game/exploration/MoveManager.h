@@ -32,6 +32,7 @@ class MoveManager : public platform::Behaviour {
 
     // --- views ---
     void Display();
+    void tellUpcomingViews();
 
     // --- navigation ---
     void PushButtonBack();

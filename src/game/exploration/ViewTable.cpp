@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <array>
 
 #include "game/exploration/MoveManager.h"
+#include "game/exploration/NavigationQueries.h"
 #include "game/exploration/Views.h"
 #include "platform/Runtime.h"
 
@@ -77,6 +79,31 @@ void MoveManager::Display() {
     if (!p) return;
     if (move->position.x != p->x || move->position.y != p->y) runtime().markViewChange();
     move->position = {p->x, p->y, 0};
+    tellUpcomingViews();
+}
+
+// The views one tap away from this one, as its own buttons and the back, left and right buttons
+// lead now: the frame loop prepares their pictures while the player looks at this one.
+void MoveManager::tellUpcomingViews() {
+    std::vector<const platform::SceneObject*> views;
+    auto add = [&](std::string_view handler) {
+        const auto step = navigationStep(*this, handler, wallNo);
+        if (!step || step->to.empty() || step->to == wallNo) return;
+        if (const platform::SceneObject* v = find("V_" + step->to))
+            if (std::find(views.begin(), views.end(), v) == views.end()) views.push_back(v);
+    };
+    std::vector<const platform::SceneObject*> stack;
+    if (const platform::SceneObject* here = find("V_" + wallNo)) stack.push_back(here);
+    while (!stack.empty()) {
+        const platform::SceneObject* o = stack.back();
+        stack.pop_back();
+        if (o->button)
+            for (const platform::Binding& b : o->button->onClick)
+                if (b.target == this && b.op) add(b.op->name);
+        for (const platform::SceneObject* c : o->children()) stack.push_back(c);
+    }
+    for (std::string_view handler : {"PushButtonBack", "PushButtonLeft", "PushButtonRight"}) add(handler);
+    runtime().setUpcoming(std::move(views));
 }
 
 }  // namespace game

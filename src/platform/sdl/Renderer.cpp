@@ -147,6 +147,29 @@ void Renderer::prefetch(std::string_view spriteId) {
     picture(std::string(spriteId));
 }
 
+bool Renderer::prepareUpcoming(const Runtime& runtime) {
+    const float scale = letterbox().scale;
+    std::vector<const SceneObject*> stack(runtime.upcoming().rbegin(), runtime.upcoming().rend());
+    while (!stack.empty()) {
+        const SceneObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeSelf() || o->destroyed()) continue;
+        if (o->image && !o->image->sprite.empty() && !missing.count(o->image->sprite)) {
+            const int width = static_cast<int>(std::ceil(std::fabs(o->size.x * o->scale.x) * scale));
+            const int height = static_cast<int>(std::ceil(std::fabs(o->size.y * o->scale.y) * scale));
+            const TextureCache::Entry* e = pictures.peek(o->image->sprite);
+            const bool ready =
+                e && (software || !e->reduced || (width <= e->width * 9 / 8 && height <= e->height * 9 / 8));
+            if (!ready) {
+                picture(o->image->sprite, width, height);
+                return true;
+            }
+        }
+        for (auto c = o->children().rbegin(); c != o->children().rend(); ++c) stack.push_back(*c);
+    }
+    return false;
+}
+
 namespace {
 
 // A picture reduced to width x height (both smaller than its own), smoothly, as a 32-bit surface.

@@ -37,6 +37,11 @@ class TextureCache {
     // Null when absent; a hit becomes the most recently used.
     const Entry* find(const std::string& key);
     bool contains(const std::string& key) const { return entries.count(key) > 0; }
+    // Null when absent; unlike find, leaves the order of use as it is.
+    const Entry* peek(const std::string& key) const {
+        auto it = entries.find(key);
+        return it == entries.end() ? nullptr : &it->second.entry;
+    }
     // Takes ownership of the texture.
     const Entry& insert(const std::string& key, SDL_Texture* texture, bool opaque = false,
                         bool reduced = false);
@@ -94,6 +99,10 @@ class Renderer : public Painter {
 
     // Decodes a picture ahead of its first use, so a view change does not stall a frame.
     void prefetch(std::string_view spriteId);
+    // Decodes the first picture of the runtime's upcoming objects (and their shown descendants) that
+    // is not ready yet, at the size it will be drawn; false when all are ready. One picture per call,
+    // so a frame loop can spend its spare time on them one at a time.
+    bool prepareUpcoming(const Runtime& runtime);
     void setPictureBudget(std::size_t bytes) { pictures.setBudget(bytes); }
     std::size_t pictureBytes() const { return pictures.bytes(); }
     std::size_t scaledBytes() const { return scaled.bytes(); }

@@ -273,10 +273,12 @@ int runFrameLoop(Window& window, Runtime& runtime, SaveStore& store, const House
             stats->frame(worked, draw, newView);
             stats->tick(seconds());
         }
+        // A frame that drew nothing has time to spare: it prepares a picture of a view one tap away.
+        const bool preparing = !draw && window.renderer().prepareUpcoming(runtime);
         // The next frame: one step on while anything moves (without vsync a frame would spin the
         // processor, and 60 frames a second are plenty); while nothing does, when something will.
         const double quiet = runtime.nextActivityTime() - runtime.clock().time;
-        if (draw || quiet <= kFrameStep) {
+        if (draw || preparing || quiet <= kFrameStep) {
             wakeAt = began + kFrameStep;
         } else {
             wakeAt = began + std::min(quiet, kLongestNap);

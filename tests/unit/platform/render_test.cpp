@@ -406,6 +406,41 @@ TEST(Renderer, DecodesOnlyPicturesThatCanShow) {
     SDL_FreeSurface(surface);
 }
 
+TEST(Renderer, PreparesThePicturesOfUpcomingObjectsOneAtATime) {
+    TempDir dir;
+    for (const char* name : {"here", "next1", "next2", "hidden"})
+        writeQuadPicture(dir.file(std::string("art/") + name + ".png"));
+    World w(dir.path.string());
+    w.load("Inline", R"({"scene": "Inline", "objects": [
+        {"name": "Here", "size": [80, 80], "image": {"sprite": "here"}},
+        {"name": "Next", "position": [900, 0], "children": [
+          {"name": "A", "size": [80, 80], "image": {"sprite": "next1"}},
+          {"name": "B", "size": [80, 80], "image": {"sprite": "next2"}},
+          {"name": "Off", "active": false, "size": [80, 80], "image": {"sprite": "hidden"}},
+          {"name": "Gone", "size": [80, 80], "image": {"sprite": "nowhere"}}]}
+    ]})");
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 400, 760, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* software = SDL_CreateSoftwareRenderer(surface);
+    {
+        MemoryLog log;
+        sdl::Renderer renderer(software, settingsFor(dir.path.string()), log);
+        EXPECT_FALSE(renderer.prepareUpcoming(*w.runtime)) << "nothing is upcoming yet";
+        w.runtime->setUpcoming({w.runtime->find("Next")});
+        EXPECT_TRUE(renderer.prepareUpcoming(*w.runtime));
+        EXPECT_TRUE(renderer.pictureCached("next1"));
+        EXPECT_FALSE(renderer.pictureCached("next2")) << "one picture per call";
+        EXPECT_TRUE(renderer.prepareUpcoming(*w.runtime));
+        EXPECT_TRUE(renderer.pictureCached("next2"));
+        EXPECT_TRUE(renderer.prepareUpcoming(*w.runtime)) << "the missing one is tried once";
+        EXPECT_FALSE(renderer.prepareUpcoming(*w.runtime)) << "all ready; a hidden object is skipped";
+        EXPECT_FALSE(renderer.pictureCached("hidden"));
+        EXPECT_FALSE(renderer.pictureCached("here"));
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
+    SDL_DestroyRenderer(software);
+    SDL_FreeSurface(surface);
+}
+
 // --- the software renderer's copies of pictures ----------------------------------------------------
 // With the software renderer an upright picture is drawn from a copy scaled once, and copied unblended
 // when opaque; either must give the very pixels of SDL scaling and blending the picture each draw.
