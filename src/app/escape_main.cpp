@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -219,7 +220,8 @@ int main(int argc, char** argv) {
         std::vector<std::string> shuffled = views;
         std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(20));
         views.insert(views.end(), shuffled.begin(), shuffled.end());
-        loop.beforeFrame = [&runtime, views, next = std::size_t{0}](std::int64_t frame) mutable {
+        loop.beforeFrame = [&runtime, views, next = std::size_t{0},
+                            visited = std::set<std::string>()](std::int64_t frame) mutable {
             constexpr int kFramesPerView = 20;
             if (frame == 0 || frame % kFramesPerView != 0) return;
             auto* move = runtime.findBehaviour<game::MoveManager>();
@@ -230,7 +232,18 @@ int main(int argc, char** argv) {
                 next = views.size() + 1;
                 return;
             }
-            move->wallNo = views[next++];
+            // First half: a walk from view to a view one tap away while there is a new one, as a
+            // player walks; second half: the shuffled order.
+            std::string to = views[next++];
+            if (next <= views.size() / 2)
+                for (const platform::SceneObject* v : runtime.upcoming())
+                    if (v->name.size() > 2 && !visited.count(v->name.substr(2))) {
+                        to = v->name.substr(2);
+                        --next;
+                        break;
+                    }
+            visited.insert(to);
+            move->wallNo = to;
             runtime.call(*move, "Display");
         };
     }
