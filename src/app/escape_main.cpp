@@ -40,7 +40,8 @@ namespace {
 void usage(std::FILE* to) {
     std::fprintf(
         to,
-        "usage: escape [--screenshot FILE [--frames N]] [--stats] [--scene NAME] [--seconds S]\n"
+        "usage: escape [--screenshot FILE [--frames N]] [--stats] [--scene NAME] [--seconds S] [--tour]\n"
+        "              [--first-frame]\n"
         "  --screenshot FILE  write the frame drawn after N frames (default 30) as PNG and quit\n"
         "  --frames N         frames to run before the screenshot\n"
         "  --stats            print once a second: stats frames=N drawn=N p50_ms=X p99_ms=X views=N\n"
@@ -48,6 +49,13 @@ void usage(std::FILE* to) {
         "                     took to run and draw, view changes and the slowest, resident memory)\n"
         "  --scene NAME       start with this scene instead of the title (TitleScene, GameScene)\n"
         "  --seconds S        quit after S seconds\n"
+        "  --tour             in the game scene, show a view every 20 frames: first walking to a new\n"
+        "                     view one tap away while there is one (else the view table's next), then\n"
+        "                     every view in a shuffled order; then quit (with --stats: view changes,\n"
+        "                     memory)\n"
+        "  --first-frame      print first_frame_ms=X, the time from the launch (ESCAPE_LAUNCHED_AT,\n"
+        "                     nanoseconds of the realtime clock, else the start of main) to the first\n"
+        "                     frame presented, and quit\n"
         "  --help             this text\n"
         "Environment: ESCAPE_CONTENT_DIR, ESCAPE_ASSET_DIR override the built-in folders.\n");
 }
