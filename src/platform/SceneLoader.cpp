@@ -3,24 +3,31 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <limits>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+
+#include "platform/Files.h"
 
 namespace platform {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-bool pngSize(const std::string& path, int& width, int& height) {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char h[24];
-    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+bool pngSize(const std::string& path, int& width, int& height, std::string* why) {
+    std::string reason;
+    const std::optional<std::string> start = readRegularFileStart(path, 24, reason);
+    if (!start || start->size() < 24) {
+        if (why) *why = start ? "is not a PNG picture" : reason;
+        return false;
+    }
+    const unsigned char* h = reinterpret_cast<const unsigned char*>(start->data());
+    if (why) *why = "is not a PNG picture";
     static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!std::equal(sig, sig + 8, h) || std::string(reinterpret_cast<char*>(h + 12), 4) != "IHDR") return false;
+    if (!std::equal(sig, sig + 8, h) || start->compare(12, 4, "IHDR") != 0) return false;
     width = (h[16] << 24) | (h[17] << 16) | (h[18] << 8) | h[19];
     height = (h[20] << 24) | (h[21] << 16) | (h[22] << 8) | h[23];
     return width > 0 && height > 0;
@@ -121,14 +128,13 @@ struct SceneLoader::Build {
     }
 
     std::optional<json> readJson(const std::string& file) {
-        std::ifstream in(file);
-        if (!in) {
-            fail(file, "", "cannot be read");
+        std::string why;
+        const std::optional<std::string> text = readRegularFile(file, why);
+        if (!text) {
+            fail(file, "", "cannot be read: it " + why);
             return std::nullopt;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return parseJson(ss.str(), file);
+        return parseJson(*text, file);
     }
 
     std::optional<json> parseJson(const std::string& text, const std::string& file) {
@@ -294,9 +300,12 @@ struct SceneLoader::Build {
         }
         if (!img.sprite.empty()) {
             int w = 0, h = 0;
-            const bool found = pngSize(loader.picturePath(img.sprite), w, h);
+            std::string why;
+            const bool found = pngSize(loader.picturePath(img.sprite), w, h, &why);
             if (!found && loader.requirePictures)
-                fail(file, where, "missing picture \"" + img.sprite + "\" (" + loader.picturePath(img.sprite) + ")");
+                fail(file, where,
+                     "missing picture \"" + img.sprite + "\" (" + loader.picturePath(img.sprite) + ": it " +
+                         why + ")");
             if (found && !sized) o.size = {w / 2.f, h / 2.f};  // pictures are drawn at twice the logical size
         }
         o.image = img;

@@ -38,7 +38,8 @@ private:
     std::string scenesDir, assetDir;
 };
 
-// Reads the pixel size of a PNG file from its header; false when it is not a readable PNG.
-bool pngSize(const std::string& path, int& width, int& height);
+// Reads the pixel size of a PNG file from its header; false when it is not a readable PNG (a FIFO or
+// a directory in its place included), with the reason in *why when given.
+bool pngSize(const std::string& path, int& width, int& height, std::string* why = nullptr);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include "app/script/Format.h"
 #include "app/script/Script.h"
+#include "platform/Files.h"
 
 namespace app::script {
 
@@ -483,10 +484,34 @@ bool opensBlock(std::string_view line) {
     return !tokens.empty() && !tokens[0].quoted && tokens[0].text == "if";
 }
 
+// The faults of one script file: the first kShown in full, the rest only counted, so that a binary
+// file or a million unclosed blocks give a screenful and a total, not a million lines.
+class FaultList {
+  public:
+    static constexpr std::size_t kShown = 20;
+    void add(std::string fault) {
+        if (shown.size() < kShown)
+            shown.push_back(std::move(fault));
+        else
+            ++more;
+    }
+    bool empty() const { return shown.empty(); }
+    void moveTo(const std::string& file, std::vector<std::string>& errors) {
+        for (std::string& f : shown) errors.push_back(std::move(f));
+        if (more > 0)
+            errors.push_back(file + ": " + std::to_string(more) + " more fault" + (more == 1 ? "" : "s") +
+                             " not shown");
+    }
+
+  private:
+    std::vector<std::string> shown;
+    std::size_t more = 0;
+};
+
 // Pairs the ifs, elses and ends of a script as its lines are read, and sets their skipTo.
 class BlockPairer {
   public:
-    BlockPairer(Script& script, std::vector<std::string>& errors) : script(script), errors(errors) {}
+    BlockPairer(Script& script, FaultList& errors) : script(script), errors(errors) {}
 
     // Before the line's command (if any) is appended to the script.
     void line(int lineNo, const LineResult& r, std::string_view text) {
@@ -534,11 +559,11 @@ class BlockPairer {
     };
 
     void error(int lineNo, const std::string& message) {
-        errors.push_back(script.file + ":" + std::to_string(lineNo) + ": " + message);
+        errors.add(script.file + ":" + std::to_string(lineNo) + ": " + message);
     }
 
     Script& script;
-    std::vector<std::string>& errors;
+    FaultList& errors;
     std::vector<Block> open;
 };
 
@@ -547,8 +572,8 @@ class BlockPairer {
 std::optional<Script> parseScript(std::string_view text, const std::string& file,
                                   std::vector<std::string>& errors) {
     Script script{file, {}};
-    const std::size_t before = errors.size();
-    BlockPairer blocks(script, errors);
+    FaultList faults;
+    BlockPairer blocks(script, faults);
     int lineNo = 0;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -560,26 +585,29 @@ std::optional<Script> parseScript(std::string_view text, const std::string& file
         LineResult r = parseLine(line);
         blocks.line(lineNo, r, line);
         if (!r.ok())
-            errors.push_back(file + ":" + std::to_string(lineNo) + ": " + r.error);
+            faults.add(file + ":" + std::to_string(lineNo) + ": " + r.error);
         else if (r.action)
             script.commands.push_back({lineNo, std::move(*r.action)});
         if (end == text.size()) break;
         start = end + 1;
     }
     blocks.finish();
-    if (errors.size() != before) return std::nullopt;
+    if (!faults.empty()) {
+        faults.moveTo(file, errors);
+        return std::nullopt;
+    }
     return script;
 }
 
 std::optional<Script> loadScript(const std::string& path, std::vector<std::string>& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back(path + ": cannot read the script");
+    // A directory or a FIFO given by mistake is refused: neither is a script, and a FIFO would block.
+    std::string why;
+    const std::optional<std::string> text = platform::readRegularFile(path, why);
+    if (!text) {
+        errors.push_back(path + ": cannot read the script: it " + why);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseScript(text.str(), path, errors);
+    return parseScript(*text, path, errors);
 }
 
 }  // namespace app::script

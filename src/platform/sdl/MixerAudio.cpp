@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
+
+#include "platform/Files.h"
 
 namespace platform::sdl {
 
@@ -66,8 +69,15 @@ void MixerAudio::logOnce(const std::string& key, const std::string& line) {
 Mix_Chunk* MixerAudio::chunk(std::string_view clip) {
     if (auto it = chunks.find(clip); it != chunks.end()) return it->second;
     const std::string path = assetDir + "/sound/" + std::string(clip) + ".wav";
-    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
-    if (!c) log.write("missing clip \"" + std::string(clip) + "\" (" + path + "): " + Mix_GetError());
+    // Only a regular file is read: a FIFO in a clip's place would block the frame for ever.
+    std::string why;
+    const std::optional<std::string> bytes = readRegularFile(path, why);
+    Mix_Chunk* c = bytes
+                       ? Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
+                       : nullptr;
+    if (!c)
+        log.write("missing clip \"" + std::string(clip) + "\" (" + path +
+                  "): " + (bytes ? Mix_GetError() : "it " + why));
     chunks.emplace(std::string(clip), c);  // a failure is remembered, so it is logged once
     return c;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/TextLayout.h"
 
 namespace platform::sdl {
@@ -65,6 +66,18 @@ void TextureCache::clear() {
 // --- renderer ------------------------------------------------------------------------------------
 
 namespace {
+
+// A picture file decoded; null (with SDL's error set) when it cannot be read or decoded. Only a
+// regular file is read: a FIFO in a picture's place would block the frame for ever.
+SDL_Surface* loadPicture(const std::string& path) {
+    std::string why;
+    const std::optional<std::string> bytes = readRegularFile(path, why);
+    if (!bytes) {
+        SDL_SetError("it %s", why.c_str());
+        return nullptr;
+    }
+    return IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+}
 
 Uint8 channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
@@ -201,7 +214,7 @@ const TextureCache::Entry* Renderer::picture(const std::string& key, int width, 
     const std::string path = settings.assetDir + "/art/" + key + ".png";
     SDL_Texture* texture = nullptr;
     bool opaque = false, reduced = false;
-    if (SDL_Surface* s = IMG_Load(path.c_str())) {
+    if (SDL_Surface* s = loadPicture(path)) {
         // Only an accelerated renderer is given a smaller copy: the software one scales its own way.
         SDL_Surface* shown = s;
         if (!software && width > 0 && height > 0 && width * 9 / 8 < s->w && height * 9 / 8 < s->h) {

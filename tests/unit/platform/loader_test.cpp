@@ -1,8 +1,16 @@
 // The scene loader refuses bad scenes with a message that names the file, the object and the fault.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "RuntimeFixture.h"
 
 namespace enginetest {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(SceneLoader, SetsFieldsReferencesAndBindings) {
     World w;
@@ -142,6 +150,90 @@ TEST(SceneLoader, RefusesNestingBeyondItsLimitsBeforeWalkingIt) {
     EXPECT_NE(errors[0].find("objects nested more than 64 deep"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("/L63: "), std::string::npos)
         << "the parent of the object too deep: " << errors[0];
+}
+
+// The PNG header of a picture of width x height pixels: all the loader reads of it.
+std::string pngOf(int width, int height) {
+    std::string h = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\x0dIHDR", 8);
+    for (int v : {width, height})
+        for (int shift : {24, 16, 8, 0}) h += static_cast<char>((v >> shift) & 0xff);
+    return h + std::string("\x08\x06\0\0\0", 5);
+}
+
+// A folder of pictures and scene files, removed at the end.
+struct Folder {
+    Folder() {
+        std::string pattern = (fs::temp_directory_path() / "loader_test.XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path = pattern;
+        fs::create_directories(path + "/art");
+    }
+    ~Folder() { fs::remove_all(path); }
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path + "/" + name, std::ios::binary) << bytes;
+    }
+    std::string path;
+};
+
+// An object without a size takes half its picture's pixel size (pictures are drawn at twice the
+// canvas units: the title's buttons rely on it); a size given wins.
+TEST(SceneLoader, AnObjectWithoutASizeTakesHalfItsPicturesPixelSize) {
+    Folder dir;
+    dir.write("art/button.png", pngOf(240, 96));
+    dir.write("art/odd.png", pngOf(75, 33));
+    ClassRegistry registry;
+    SceneLoader loader(registry, dir.path, dir.path);
+    loader.requirePictures = true;
+    std::vector<std::string> errors;
+    const auto scene = loader.loadText(R"({"scene": "T", "objects": [
+      {"name": "ByPicture", "image": {"sprite": "button"}},
+      {"name": "Odd", "image": {"sprite": "odd"}},
+      {"name": "Sized", "size": [30, 40], "image": {"sprite": "button"}},
+      {"name": "Plain", "image": {"color": "#ffffffff"}}]})",
+                                       "pics.json", errors);
+    ASSERT_NE(scene, nullptr) << World::join(errors);
+    const std::pair<const char*, Vec2> cases[] = {
+        {"ByPicture", {120, 48}}, {"Odd", {37.5f, 16.5f}}, {"Sized", {30, 40}}, {"Plain", {0, 0}}};
+    for (const auto& [name, size] : cases) {
+        const SceneObject* o = nullptr;
+        for (const auto& each : scene->objects)
+            if (each->name == name) o = each.get();
+        ASSERT_NE(o, nullptr) << name;
+        EXPECT_FLOAT_EQ(o->size.x, size.x) << name;
+        EXPECT_FLOAT_EQ(o->size.y, size.y) << name;
+    }
+}
+
+// Only regular files are read: a FIFO in the place of a scene file, an included file or a picture
+// would block the game for ever, and a directory has nothing to read. Each is refused at once.
+TEST(SceneLoader, ReadsOnlyRegularFiles) {
+    Folder dir;
+    ASSERT_EQ(::mkfifo((dir.path + "/Pipe.json").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir.path + "/art/pipe.png").c_str(), 0600), 0);
+    fs::create_directories(dir.path + "/Folder.json");
+    fs::create_directories(dir.path + "/art/folder.png");
+    dir.write("IncludesPipe.json", R"({"scene": "T", "objects": [{"include": "Pipe.json"}]})");
+    dir.write("PipePicture.json",
+              R"({"scene": "T", "objects": [{"name": "A", "image": {"sprite": "pipe"}}]})");
+    dir.write("FolderPicture.json",
+              R"({"scene": "T", "objects": [{"name": "A", "image": {"sprite": "folder"}}]})");
+    ClassRegistry registry;
+    SceneLoader loader(registry, dir.path, dir.path);
+    loader.requirePictures = true;
+    const std::pair<const char*, std::string> cases[] = {
+        {"Pipe", dir.path + "/Pipe.json: cannot be read: it is not a regular file"},
+        {"Folder", dir.path + "/Folder.json: cannot be read: it is a directory"},
+        {"IncludesPipe", dir.path + "/Pipe.json: cannot be read: it is not a regular file"},
+        {"PipePicture",
+         "A: missing picture \"pipe\" (" + dir.path + "/art/pipe.png: it is not a regular file)"},
+        {"FolderPicture",
+         "A: missing picture \"folder\" (" + dir.path + "/art/folder.png: it is a directory)"},
+    };
+    for (const auto& [scene, message] : cases) {
+        std::vector<std::string> errors;
+        EXPECT_EQ(loader.load(scene, errors), nullptr) << scene;
+        EXPECT_NE(World::join(errors).find(message), std::string::npos) << scene << ":\n"
+                                                                        << World::join(errors);
+    }
 }
 
 TEST(SceneLoader, RefusedSceneKeepsTheCurrentOneRunning) {

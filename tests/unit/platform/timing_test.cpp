@@ -446,6 +446,79 @@ TEST(Sequences, JoinStartsWithTheAppendedTweenAfterItsDelay) {
     EXPECT_EQ(got, 1);
 }
 
+TEST(Sequences, EachAppendStartsWhenEverythingBeforeItHasEnded) {
+    // Two appends: the second moves only once the first is over, and its own delay counts from there.
+    struct Case {
+        const char* what;
+        float secondDelay;
+        std::vector<std::pair<double, float>> xAt;  // seconds after the start, x
+        double doneAt;
+    };
+    const Case cases[] = {
+        {"back to back", 0, {{0.5, 5}, {1.0, 10}, {1.5, 20}, {2.0, 30}, {2.5, 30}}, 2.0},
+        {"the second after its delay", 0.5f, {{1.0, 10}, {1.5, 10}, {2.0, 20}, {2.5, 30}}, 2.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        w.load(kTwoProbes);
+        w.frame();
+        SceneObject& o = w.object("Thing");
+        o.position = {0, 0, 0};
+        const double t0 = w.runtime->clock().time;
+        double doneAt = -1;
+        Sequence s;
+        s.append(TweenDesc::moveXBy(o, 10, 1.0f, {.ease = Ease::Linear}))
+            .append(TweenDesc::moveXBy(o, 20, 1.0f, {.delay = c.secondDelay, .ease = Ease::Linear}))
+            .onComplete([&] { doneAt = w.runtime->clock().time - t0; });
+        w.runtime->tweens().start(std::move(s));
+        for (const auto& [at, x] : c.xAt) {
+            w.until(t0 + at);
+            EXPECT_NEAR(o.position.x, x, 1e-3) << "at " << at << " s";
+        }
+        EXPECT_NEAR(doneAt, c.doneAt, 1e-9);
+    }
+}
+
+TEST(Tweens, ATweenStartedDuringAFrameFirstMovesInTheNextOne) {
+    // Started by a tap handler (input phase) or by a per-frame step (before the tween phase), a tween
+    // stands still for the rest of its frame; the first step comes a frame later, by one frame's time.
+    for (const bool fromTap : {true, false}) {
+        SCOPED_TRACE(fromTap ? "a tap handler" : "a per-frame step");
+        World w;
+        w.load(kTwoProbes);
+        w.frame();
+        SceneObject& o = w.object("Thing");
+        bool started = false;
+        int instantDone = 0;
+        auto startIt = [&](Probe&) {
+            if (started) return;
+            started = true;
+            w.runtime->tweens().moveXBy(o, 60, 1.0f, {.ease = Ease::Linear});
+            // Even a tween of no duration waits for the next frame: it costs exactly one frame.
+            w.runtime->tweens().moveYTo(o, 90, 0.0f, {.onComplete = [&] { ++instantDone; }});
+        };
+        if (fromTap) {
+            w.probe("A").markHook = startIt;
+            w.object("A").button = Button{};
+            w.object("A").button->onClick.push_back(
+                {"Probe.Mark", &w.probe("A"), w.probe("A").classInfo().op("Mark"), 0});
+            w.runtime->tap({0, 0});
+        } else {
+            w.probe("A").updateHook = startIt;
+        }
+        w.frame();
+        ASSERT_TRUE(started);
+        EXPECT_NEAR(o.position.x, 10, 1e-9) << "moved in the frame it was started in";
+        EXPECT_NEAR(o.position.y, 20, 1e-9) << "the instant one moved in the frame it was started in";
+        EXPECT_EQ(instantDone, 0);
+        w.frame();
+        EXPECT_NEAR(o.position.x, 11, 1e-6);
+        EXPECT_NEAR(o.position.y, 90, 1e-9);
+        EXPECT_EQ(instantDone, 1);
+    }
+}
+
 TEST(Tweens, DestroyedTargetIsDroppedWithoutCallback) {
     World w;
     w.load(kTwoProbes);

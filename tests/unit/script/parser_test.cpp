@@ -1,6 +1,9 @@
 // The scripted player's command language: what each line means, and which lines are refused.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -244,11 +247,55 @@ TEST(ScriptParser, RefusesBlocksThatDoNotPairUp) {
                       }));
 }
 
+// A script is a regular file: a missing one, a directory or a FIFO (which would block the read for
+// ever) is refused at once, each saying why.
 TEST(ScriptParser, SaysWhenTheFileCannotBeRead) {
-    std::vector<std::string> errors;
-    EXPECT_FALSE(loadScript("/nonexistent/walk.script", errors));
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "/nonexistent/walk.script: cannot read the script");
+    std::string dir = (std::filesystem::temp_directory_path() / "parser_test.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    std::filesystem::create_directory(dir + "/folder.script");
+    ASSERT_EQ(::mkfifo((dir + "/pipe.script").c_str(), 0600), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {"/nonexistent/walk.script",
+         "cannot read the script: it cannot be opened: No such file or directory"},
+        {dir + "/folder.script", "cannot read the script: it is a directory"},
+        {dir + "/pipe.script", "cannot read the script: it is not a regular file"},
+    };
+    for (const auto& [path, why] : cases) {
+        std::vector<std::string> errors;
+        EXPECT_FALSE(loadScript(path, errors));
+        EXPECT_EQ(errors, std::vector<std::string>{path + ": " + why});
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A file full of faults (a binary file given by mistake, a million unclosed blocks) reports its first
+// 20 faults and a count of the rest; 20 faults are all shown.
+TEST(ScriptParser, ShowsTheFirstTwentyFaultsAndCountsTheRest) {
+    std::string binary;
+    for (int i = 0; i < 375; ++i) binary += std::string("\xff\xfe\x01 ", 4) + "\n";
+    std::string unclosed;
+    for (int i = 0; i < 1000000; ++i) unclosed += "if view == HASI\n";
+    std::string twenty;
+    for (int i = 0; i < 20; ++i) twenty += "wait soon\n";
+    const struct {
+        const char* what;
+        const std::string& text;
+        std::string first, last;
+        std::size_t lines;
+    } cases[] = {
+        {"binary", binary, "b.script:1: ", "b.script: 355 more faults not shown", 21},
+        {"unclosed", unclosed, "b.script:1: if without end", "b.script: 999980 more faults not shown", 21},
+        {"twenty", twenty, "b.script:1: bad number \"soon\"", "b.script:20: bad number \"soon\"", 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> errors{"an earlier file's fault"};
+        EXPECT_FALSE(parseScript(c.text, "b.script", errors));
+        ASSERT_EQ(errors.size(), c.lines + 1);
+        EXPECT_EQ(errors[0], "an earlier file's fault");
+        EXPECT_EQ(errors[1].substr(0, c.first.size()), c.first);
+        EXPECT_EQ(errors.back(), c.last);
+    }
 }
 
 }  // namespace

@@ -90,6 +90,42 @@ TEST_F(Music, TimeStepLongerThanTheFadeFinishesInTwoFrames) {
     EXPECT_EQ(trackEvents("BGM_Kouhan").size(), stops + 1);  // nothing left to step
 }
 
+TEST_F(Music, AtACoarseStepTheLastStepReachesTheTargetAndTheNextFrameEndsTheFade) {
+    // Steps that add up to the duration exactly: the step that reaches it sets the target, and the
+    // fade ends (a fade-out stopping its track) in the frame after, not one step later.
+    struct Case {
+        void (MoveManager::*fade)();
+        const char* track;
+        double step;
+        float from;
+        std::vector<float> volumes;  // after the start frame F, then after F + 1, F + 2, ...
+        bool playsOn;
+    };
+    const Case cases[] = {
+        {&MoveManager::FadeOutBGM1, "BGM_Zenhan", 0.5, 0.8f, {0.6f, 0.4f, 0.2f, 0}, false},
+        {&MoveManager::FadeInBGM1, "BGM_Zenhan", 0.25, 0.3f, {0.25f, 0.5f, 0.75f, 1}, true},
+        {&MoveManager::FadeOutBGM2, "BGM_Kouhan", 1.0, 0.5f, {0.25f, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.track);
+        start();
+        world.runtime->setFixedStep(c.step);
+        world.frame();
+        world.object(c.track).audio->volume = c.from;
+        (mm().*c.fade)();
+        for (std::size_t j = 0; j < c.volumes.size(); ++j) {
+            if (j > 0) world.frame();
+            EXPECT_FLOAT_EQ(volume(c.track), c.volumes[j]) << "after F + " << j;
+            EXPECT_TRUE(playing(c.track)) << "after F + " << j;
+            EXPECT_EQ(world.runtime->runningRoutines(), 1u) << "after F + " << j;
+        }
+        world.frame();
+        EXPECT_FLOAT_EQ(volume(c.track), c.volumes.back());
+        EXPECT_EQ(playing(c.track), c.playsOn);
+        EXPECT_EQ(world.runtime->runningRoutines(), 0u) << "the fade ends the frame after its last step";
+    }
+}
+
 TEST_F(Music, SwitchSilencesTheMusicUntilPressedAgain) {
     EXPECT_TRUE(world.shown("BGM"));
     EXPECT_FALSE(world.shown("BGMOFF"));
