@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/common/AppSetup.h"
+#include "app/common/LoadNotice.h"
 #include "game/Texts.h"
 #include "game/exploration/MoveManager.h"
 #include "game/exploration/Views.h"
@@ -191,6 +192,7 @@ int main(int argc, char** argv) {
     app::startLanguage(runtime, *store, preferredLanguages());
 
     const std::string first = startScene.empty() ? app::firstScene(paths) : startScene;
+    app::showLoadNotices(runtime, loader, paths.contentDir, app::firstScene(paths));
     if (!runtime.loadScene(first)) {
         std::fprintf(stderr, "escape: cannot load the scene %s\n", first.c_str());
         for (const std::string& e : runtime.errors()) std::fprintf(stderr, "%s\n", e.c_str());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/common/AppSetup.h"
+#include "app/common/LoadNotice.h"
 #include "game/exploration/MoveManager.h"
 #include "platform/Ads.h"
 #include "platform/Runtime.h"
@@ -88,6 +89,7 @@ int main() {
     a->runtime->setCanvas(app::kCanvasWidth, app::kCanvasHeight);
     app::startLanguage(*a->runtime, *a->store, browserLanguages());
 
+    app::showLoadNotices(*a->runtime, *a->loader, a->paths.contentDir, "TitleScene");
     if (!a->runtime->loadScene("TitleScene")) {
         a->log.write("cannot load the scene TitleScene");
         for (const std::string& e : a->runtime->errors()) a->log.write(e);

@@ -239,7 +239,14 @@ void Runtime::endFrame() {
     scenePending = false;
     const std::string name = std::move(pendingScene);
     if (!loadScene(name)) {
-        for (const auto& e : loadErrors) std::fprintf(stderr, "%s\n", e.c_str());
+        for (const auto& e : loadErrors) {
+            const std::string line = "cannot load the scene " + name + ": " + e;
+            if (svc.log)
+                svc.log->write(line);
+            else
+                std::fprintf(stderr, "%s\n", line.c_str());
+        }
+        if (loadFailure) loadFailure(name, loadErrors);
     }
 }
 

@@ -63,6 +63,14 @@ class Runtime : public ActivationListener {
     void requestScene(std::string name);
     const std::string& sceneName() const;
     const std::vector<std::string>& errors() const { return loadErrors; }
+    // A scene asked for with requestScene that cannot be loaded keeps the current one running; each
+    // of the loader's messages goes to the device log ("cannot load the scene NAME: message"), and
+    // then this is called, so that the app can tell the player (it may call showScene).
+    using LoadFailureHandler =
+        std::function<void(const std::string& scene, const std::vector<std::string>& errors)>;
+    void onLoadFailure(LoadFailureHandler handler) { loadFailure = std::move(handler); }
+    // Replaces the current scene now with one made elsewhere (a notice the app builds).
+    void showScene(std::unique_ptr<Scene> next) { install(std::move(next)); }
     bool hasScene() const { return scene != nullptr; }
     // A number no other scene load of this process has had, in this runtime or any other: what a
     // tool may key a cache of the scene on (objects of a new load can reuse the old addresses, and
@@ -202,6 +210,7 @@ class Runtime : public ActivationListener {
     Scene kept;  // objects that outlive scene loads
     std::vector<std::string> loadErrors;
     std::string pendingScene;
+    LoadFailureHandler loadFailure;
     bool scenePending = false;
     std::vector<Behaviour*> pendingStarts;
     std::vector<Behaviour*> stillWaiting;  // kept to reuse its room: a steady frame allocates nothing

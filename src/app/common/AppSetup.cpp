@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/common/DemoClasses.h"
+#include "app/common/LoadNotice.h"
 #include "game/GameClasses.h"
 #include "platform/HouseAds.h"
 #include "game/StringTables.h"
@@ -24,6 +25,7 @@ AppPaths defaultPaths() {
 void registerAllClasses(platform::ClassRegistry& registry) {
     game::registerGameClasses(registry);
     registerDemoClasses(registry);
+    registry.add<LoadNotice>();
 }
 
 std::string firstScene(const AppPaths& paths) {

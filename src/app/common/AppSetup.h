@@ -30,7 +30,7 @@ struct AppPaths {
 // (the tests point them at fixtures).
 AppPaths defaultPaths();
 
-// Every behaviour class a scene may name: the game's and the platform demo's.
+// Every behaviour class a scene may name: the game's, the platform demo's and the load notice's.
 void registerAllClasses(platform::ClassRegistry& registry);
 
 // The scene the game starts with: the title scene when the game's scenes exist, else the demo.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/common/LoadNotice.h"
 #include "app/script/Fields.h"
 
 namespace app::script {
@@ -185,6 +186,7 @@ std::optional<std::string> Player::boot() {
     audioPtr->attachClock(runtimePtr->clock());
     framesSinceStart = 0;
     const std::string first = firstScene(options.paths);
+    showLoadNotices(*runtimePtr, loader, options.paths.contentDir, first);
     if (!runtimePtr->loadScene(first)) {
         std::string why = "the first scene " + first + " does not load: " + joinLines(runtimePtr->errors());
         teardown();
