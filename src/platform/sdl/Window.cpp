@@ -62,6 +62,31 @@ bool windowNeedsDrawing(Uint8 event) {
 
 }  // namespace
 
+std::optional<PixelSize> boundedWindowSize(PixelSize window, PixelSize drawable) {
+    const int largest = std::max({window.width, window.height, drawable.width, drawable.height});
+    if (largest <= kMaxWindowSide) return std::nullopt;
+    // The drawing area is the window times the screen's density: both shrink by the same factor.
+    const double factor = static_cast<double>(kMaxWindowSide) / largest;
+    return PixelSize{std::max(1, static_cast<int>(window.width * factor)),
+                     std::max(1, static_cast<int>(window.height * factor))};
+}
+
+bool Window::withinBounds() {
+    PixelSize size, drawable;
+    SDL_GetWindowSize(window, &size.width, &size.height);
+    SDL_GetRendererOutputSize(output, &drawable.width, &drawable.height);
+    const std::optional<PixelSize> bounded = boundedWindowSize(size, drawable);
+    if (!bounded) return true;
+    if (bounded != askedFor) {
+        log->write("the window is " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+                   ", larger than the game draws; it is brought back to " + std::to_string(bounded->width) +
+                   " x " + std::to_string(bounded->height));
+        askedFor = bounded;
+    }
+    SDL_SetWindowSize(window, bounded->width, bounded->height);
+    return false;
+}
+
 std::unique_ptr<Window> Window::open(const WindowSettings& settings, DeviceLog& log, std::string& error) {
     // A finger is turned into a mouse event too (marked as such and ignored); a mouse never into a finger.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -80,6 +105,7 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, DeviceLog& 
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window, 200, 380);
+    SDL_SetWindowMaximumSize(w->window, kMaxWindowSide, kMaxWindowSide);
     // The software renderer draws into the window's own pixels; SDL would otherwise put them behind
     // an accelerated renderer made just for that, which costs as much to start as drawing with it.
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
@@ -101,6 +127,7 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, DeviceLog& 
     if (SDL_GetRendererInfo(w->output, &info) == 0)
         w->hasVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     w->drawer = std::make_unique<Renderer>(w->output, settings.render, log);
+    w->log = &log;
     return w;
 }
 
@@ -215,6 +242,7 @@ int runFrameLoop(Window& window, Runtime& runtime, SaveStore& store, const House
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) store.commit();
                     if (windowNeedsDrawing(e.window.event)) redraw = true;
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window.withinBounds();
                     break;
                 case SDL_RENDER_TARGETS_RESET:
                 case SDL_RENDER_DEVICE_RESET:
@@ -241,11 +269,13 @@ int runFrameLoop(Window& window, Runtime& runtime, SaveStore& store, const House
         const bool screenshotDue = !options.screenshotPath.empty() && frames >= options.screenshotFrames;
         // Only a frame that looks different from the one on screen is drawn and presented.
         const std::uint64_t digest = frameDigest(window.renderer().letterbox(), runtime, ads);
-        const bool draw = redraw || screenshotDue || digest != onScreen;
+        // A window resized beyond its bounds is on its way back; drawing now would fill its buffers.
+        const bool drawable = window.withinBounds();
+        const bool draw = drawable && (redraw || screenshotDue || digest != onScreen);
         // A view change counts in the frame that first draws it, wherever it was made.
         const bool newView = draw && runtime.viewChanges() != viewsDrawn;
         if (draw) window.renderer().draw(runtime, ads);
-        if (screenshotDue) {
+        if (screenshotDue && draw) {
             std::string error;
             const bool saved = window.saveDrawn(options.screenshotPath, error);
             if (!saved) log.write(error);

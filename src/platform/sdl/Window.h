@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Ads.h"
@@ -23,6 +24,19 @@ struct WindowSettings {
 
 // A resizable portrait window with its SDL renderer (accelerated with vsync where the system has
 // it, else software) and our Renderer drawing into it.
+// The largest side of the window and of its drawing area, in pixels. The backing buffers of a
+// window 32767 pixels square crash the GL driver, and one of 16000 holds two gigabytes; the portrait
+// canvas is 760 units high with pictures drawn at twice that, so nothing gains beyond this.
+inline constexpr int kMaxWindowSide = 4096;
+
+struct PixelSize {
+    int width = 0, height = 0;
+    bool operator==(const PixelSize&) const = default;
+};
+// The window size that brings a window (and its drawing area, larger on high-density screens) within
+// kMaxWindowSide, keeping its proportions and at least 1 pixel a side; nullopt when it already is.
+std::optional<PixelSize> boundedWindowSize(PixelSize window, PixelSize drawable);
+
 class Window {
   public:
     // Null, with the reason in error, when SDL's video or a renderer cannot be started.
@@ -43,12 +57,18 @@ class Window {
     // Writes what has been drawn since the last present to a PNG file.
     bool saveDrawn(const std::string& path, std::string& error) const;
 
+    // False while the window or its drawing area is larger than kMaxWindowSide: the window has been
+    // asked back within bounds (logged), and nothing should be drawn until it is.
+    bool withinBounds();
+
   private:
     Window() = default;
     SDL_Window* window = nullptr;
     SDL_Renderer* output = nullptr;
     std::unique_ptr<Renderer> drawer;
     bool hasVsync = false;
+    DeviceLog* log = nullptr;
+    std::optional<PixelSize> askedFor;  // the bounded size last asked for, logged once
 };
 
 struct LoopOptions {

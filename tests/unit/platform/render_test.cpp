@@ -698,4 +698,34 @@ TEST(WindowLoop, TurnsClicksAndFingersIntoTapsOnce) {
     EXPECT_TRUE(near(shot.at(-50, 120), kDemoBox));
 }
 
+// A window resized beyond the bounds (by a tool, a window manager or a screen of high density) is
+// asked back within them, keeping its shape; one within them is left alone.
+TEST(WindowBounds, AWindowLargerThanTheBoundsIsBroughtBackKeepingItsShape) {
+    using platform::sdl::boundedWindowSize;
+    using platform::sdl::kMaxWindowSide;
+    using platform::sdl::PixelSize;
+    struct Case {
+        PixelSize window, drawable;
+        std::optional<PixelSize> bounded;
+    };
+    const Case cases[] = {
+        {{450, 855}, {450, 855}, std::nullopt},
+        {{kMaxWindowSide, kMaxWindowSide}, {kMaxWindowSide, kMaxWindowSide}, std::nullopt},
+        {{kMaxWindowSide + 1, 100}, {kMaxWindowSide + 1, 100}, PixelSize{kMaxWindowSide, 99}},
+        {{32767, 32767}, {32767, 32767}, PixelSize{kMaxWindowSide, kMaxWindowSide}},
+        {{16000, 8000}, {16000, 8000}, PixelSize{kMaxWindowSide, kMaxWindowSide / 2}},
+        {{3000, 1500}, {6000, 3000}, PixelSize{2048, 1024}},  // drawn at twice the window's size
+        {{100000, 1}, {100000, 1}, PixelSize{kMaxWindowSide, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.window.width) + " x " + std::to_string(c.window.height));
+        const std::optional<PixelSize> got = boundedWindowSize(c.window, c.drawable);
+        ASSERT_EQ(got.has_value(), c.bounded.has_value());
+        if (got) {
+            EXPECT_EQ(got->width, c.bounded->width);
+            EXPECT_EQ(got->height, c.bounded->height);
+        }
+    }
+}
+
 }  // namespace
