@@ -18,7 +18,8 @@ namespace {
 int openRegular(const std::string& path, std::string& why) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        why = std::string("cannot be opened: ") + std::strerror(errno);
+        why = errno == ENOENT ? std::string("does not exist")
+                              : std::string("cannot be opened: ") + std::strerror(errno);
         return -1;
     }
     struct stat st {};

@@ -8,7 +8,7 @@
 namespace platform {
 
 // The whole content of the regular file at path; nullopt with `why` set ("is a directory", "is not
-// a regular file", "cannot be opened: No such file or directory") when it cannot be read.
+// a regular file", "does not exist", "cannot be opened: Permission denied") when it cannot be read.
 std::optional<std::string> readRegularFile(const std::string& path, std::string& why);
 
 // At most `count` bytes from the start of the regular file at path (fewer when it is shorter), or

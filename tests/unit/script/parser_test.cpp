@@ -256,7 +256,7 @@ TEST(ScriptParser, SaysWhenTheFileCannotBeRead) {
     ASSERT_EQ(::mkfifo((dir + "/pipe.script").c_str(), 0600), 0);
     const std::pair<std::string, std::string> cases[] = {
         {"/nonexistent/walk.script",
-         "cannot read the script: it cannot be opened: No such file or directory"},
+         "cannot read the script: it does not exist"},
         {dir + "/folder.script", "cannot read the script: it is a directory"},
         {dir + "/pipe.script", "cannot read the script: it is not a regular file"},
     };

@@ -16,7 +16,7 @@ TEST_F(ScriptPlayer, StartsAtTheFirstSceneAfterOneFrame) {
     EXPECT_EQ(line("scene ProbeScene"), "");
     EXPECT_EQ(line("expect scene == ProbeScene"), "");
     EXPECT_EQ(line("scene NoSuchScene"), "scene NoSuchScene does not load: " + content.path +
-                                             "/scenes/NoSuchScene.json: cannot be read");
+                                             "/scenes/NoSuchScene.json: cannot be read: it does not exist");
     EXPECT_EQ(player->runtime().sceneName(), "ProbeScene");  // a scene that fails leaves the current one
 }
 
