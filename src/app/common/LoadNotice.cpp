@@ -8,10 +8,9 @@ namespace {
 
 using nlohmann::json;
 
-// The notice's texts.
-constexpr const char* kHeading = "画面を読み込めませんでした";
-constexpr const char* kButton = "タイトルへもどる";
-constexpr const char* kMore = "ほか %d 件";
+// The notice's texts, by their strings ids (content/strings/).
+constexpr const char* kHeadingId = "notice.load.heading";
+constexpr const char* kBackId = "notice.load.back";
 // The messages shown; the rest are counted (all of them are in the log).
 constexpr std::size_t kShownErrors = 3;
 
@@ -42,11 +41,7 @@ std::string loadNoticeText(const std::string& failedScene, const std::vector<std
     std::string body = failedScene;
     for (std::size_t i = 0; i < errors.size() && i < kShownErrors; ++i)
         body += "\n\n" + relativeTo(errors[i], contentDir);
-    if (errors.size() > kShownErrors) {
-        char more[64];
-        std::snprintf(more, sizeof more, kMore, static_cast<int>(errors.size() - kShownErrors));
-        body += "\n\n" + std::string(more);
-    }
+    if (errors.size() > kShownErrors) body += "\n\n(+" + std::to_string(errors.size() - kShownErrors) + ")";
     const json white = {1, 1, 1, 1};
     const json scene = {
         {"scene", kLoadNoticeScene},
@@ -59,7 +54,7 @@ std::string loadNoticeText(const std::string& failedScene, const std::vector<std
             {{{"name", "Heading"},
               {"position", {0, 290}},
               {"size", {360, 60}},
-              {"text", {{"text", kHeading}, {"fontSize", 24}, {"color", white}}}},
+              {"text", {{"id", kHeadingId}, {"fontSize", 24}, {"color", white}}}},
              {{"name", "Details"},
               {"position", {0, 20}},
               {"size", {360, 440}},
@@ -73,8 +68,12 @@ std::string loadNoticeText(const std::string& failedScene, const std::vector<std
               {"children",
                {{{"name", "BackLabel"},
                  {"size", {260, 70}},
-                 {"text", {{"text", kButton}, {"fontSize", 22}, {"color", white}}}}}}}}}}}}};
+                 {"text", {{"id", kBackId}, {"fontSize", 22}, {"color", white}}}}}}}}}}}}};
     return scene.dump();
+}
+
+std::vector<std::string> loadNoticeTextIds() {
+    return {kHeadingId, kBackId};
 }
 
 void showLoadNotices(platform::Runtime& runtime, const platform::SceneLoader& loader,

@@ -23,10 +23,13 @@ class LoadNotice : public platform::Behaviour {
 // The name of the notice scene.
 inline constexpr const char* kLoadNoticeScene = "LoadNotice";
 
-// The notice for `failedScene` as a scene file: the loader's messages, at most a few of them, with
-// the files named relative to contentDir, and the button that loads `home`.
+// The notice for `failedScene` as a scene file: the loader's messages, at most three of them and a
+// count of the rest, with the files named relative to contentDir, and the button that loads `home`.
 std::string loadNoticeText(const std::string& failedScene, const std::vector<std::string>& errors,
                            const std::string& contentDir, const std::string& home);
+
+// The strings ids the notice shows (the string check holds them against every table).
+std::vector<std::string> loadNoticeTextIds();
 
 // From now on a requested scene that cannot be loaded shows the notice (its messages go to the
 // device log as well). The loader must know LoadNotice, and outlive the runtime's use of it.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 
+#include "app/common/LoadNotice.h"
 #include "game/StringTables.h"
 #include "game/Texts.h"
 
@@ -57,6 +58,7 @@ std::vector<std::string> checkGameStrings(const std::set<std::string>& sceneIds,
     std::vector<std::pair<std::string, std::string>> used;
     for (const std::string& id : sceneIds) used.emplace_back(id, "a scene");
     for (const std::string& id : game::texts::usedByCode()) used.emplace_back(id, "the code");
+    for (const std::string& id : loadNoticeTextIds()) used.emplace_back(id, "the load notice");
     std::vector<std::string> languages;
     for (const auto& t : game::stringTables()) languages.push_back(t.language);
     const std::vector<std::string> more = checkStrings(strings, languages, used, assetDir);

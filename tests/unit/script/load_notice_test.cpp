@@ -50,7 +50,7 @@ TEST_F(LoadNoticeTest, ASceneThatCannotLoadShowsWhatIsWrongAndLeadsBack) {
         {"five faults: three shown, two counted",
          "Broken.json",
          manyFaults,
-         {"scenes/Broken.json: A: unknown property \"postion\"", "ほか 2 件"},
+         {"scenes/Broken.json: A: unknown property \"postion\"", "(+2)"},
          "cannot load the scene Broken: " + content.path + "/scenes/Broken.json: A: unknown property"},
     };
     for (const Case& c : cases) {
