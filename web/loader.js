@@ -1,13 +1,18 @@
-// Preloads every picture, sound, scene file and the font listed in manifest.json, shows the
-// progress by bytes, then starts the engine (escape.js) with everything already decoded.
+// Loads what the title needs (the engine, the scenes, the font, the title's pictures and clips)
+// behind a progress bar, starts the engine, then fetches the rest in the background in the order
+// the game meets it (manifest.json lists it so). Pictures are kept as compressed bytes and decoded
+// when first drawn; decoded pictures are held under a byte budget, the least recently drawn
+// released first. A picture asked for before its bytes are in jumps the queue.
 'use strict';
 
 (() => {
-  // Enough requests in flight to keep the connection busy, few enough that a phone does not
-  // stall on hundreds of open requests.
-  const PARALLEL_FETCHES = 12;
+  // Enough requests in flight to keep the connection busy, few enough that the ones the game
+  // waits for are not stuck behind many others.
+  const PARALLEL_FETCHES = 6;
   // If the engine never reports its first frame, do not leave the loading screen over it forever.
   const READY_FALLBACK_MS = 4000;
+  // Decoded pictures (4 bytes a pixel) held at most; a full view at its drawn size is about 5 MB.
+  const PICTURE_BUDGET_BYTES = 96 * 1024 * 1024;
 
   const AudioContextClass = window.AudioContext || window.webkitAudioContext;
   if (!AudioContextClass || !window.FontFace || !window.WebAssembly) {
@@ -15,29 +20,8 @@
       'このブラウザでは遊べません / This browser cannot run the game (no Web Audio, FontFace or WebAssembly)';
     return;
   }
-  const assets = {
-    images: new Map(),   // sprite id ("views/tukue") -> loaded image element
-    sounds: new Map(),   // clip id ("se/unlock") -> AudioBuffer
-    audio: new AudioContextClass(),
-    fontFamily: 'EscapeGothic',
-    timing: {},          // milliseconds since navigation: fetched, decoded, started, title
-  };
-  window.EscapeAssets = assets;
-
-  // Browsers keep audio suspended until the player touches the page. Listen for good: iOS can
-  // suspend the context again after a call or when the tab was in the background.
-  const resumeAudio = () => {
-    if (assets.audio.state !== 'running') assets.audio.resume().catch(() => {});
-  };
-  for (const type of ['pointerdown', 'touchstart', 'touchend', 'keydown']) {
-    window.addEventListener(type, resumeAudio, { capture: true, passive: true });
-  }
 
   const canvas = document.getElementById('game');
-  // A long press would open the image menu; a pinch on iOS Safari ignores user-scalable=no.
-  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
-  document.addEventListener('gesturestart', (e) => e.preventDefault());
-
   const ui = {
     screen: document.getElementById('loading'),
     label: document.getElementById('loading-label'),
@@ -45,6 +29,7 @@
     percent: document.getElementById('loading-percent'),
     error: document.getElementById('loading-error'),
     message: document.getElementById('loading-message'),
+    waiting: document.getElementById('waiting'),
   };
   document.getElementById('loading-retry').addEventListener('click', () => location.reload());
 
@@ -59,26 +44,17 @@
     ui.screen.classList.remove('done');
   }
 
-  function showProgress(done, total) {
-    const fraction = total > 0 ? Math.min(done / total, 1) : 1;
-    ui.bar.style.width = (fraction * 100).toFixed(1) + '%';
-    ui.percent.textContent = Math.floor(fraction * 100) + '%';
-  }
-
   class LoadError extends Error {}
 
-  // The address without its version, for messages.
-  const fileOf = (url) => url.split('?')[0];
-
   // Fetches a whole file, reporting each arrived chunk so the bar moves during big files too.
-  async function fetchBytes(url, onBytes, cache) {
+  async function fetchBytes(url, onBytes = () => {}, cache) {
     let response;
     try {
       response = await fetch(url, cache ? { cache } : undefined);
     } catch (e) {
-      throw new LoadError(`${fileOf(url)}: network error (${e.message})`);
+      throw new LoadError(`${url}: network error (${e.message})`);
     }
-    if (!response.ok) throw new LoadError(`${fileOf(url)}: HTTP ${response.status} ${response.statusText}`);
+    if (!response.ok) throw new LoadError(`${url}: HTTP ${response.status} ${response.statusText}`);
     if (!response.body || !response.body.getReader) {
       const buffer = await response.arrayBuffer();
       onBytes(buffer.byteLength);
@@ -92,7 +68,7 @@
       try {
         part = await reader.read();
       } catch (e) {
-        throw new LoadError(`${fileOf(url)}: connection lost (${e.message})`);
+        throw new LoadError(`${url}: connection lost (${e.message})`);
       }
       if (part.done) break;
       chunks.push(part.value);
@@ -108,6 +84,116 @@
     return bytes.buffer;
   }
 
+  // --- pictures: compressed bytes in memory, decoded on demand under a budget -------------------
+  class Pictures {
+    constructor(entries, onChange) {
+      this.entries = entries;                  // manifest entries, by index
+      this.index = new Map(entries.map((e, i) => [e.id, i]));
+      this.blobs = new Array(entries.length).fill(null);
+      this.decoded = new Array(entries.length).fill(null);  // what the painter draws
+      this.decoding = new Set();
+      this.lastUsed = new Float64Array(entries.length);
+      this.bytes = 0;
+      this.frame = 0;
+      this.onChange = onChange;                // (index, decodedNow) for the engine
+      this.wanted = () => {};                  // set by the fetch queue: fetch this one next
+    }
+
+    sizeOf(i) {
+      return this.entries[i].w * this.entries[i].h * 4;
+    }
+
+    arrived(i, blob) {
+      this.blobs[i] = blob;
+      if (this.lastUsed[i] > 0 && !this.decoded[i]) this.decode(i);  // asked for while on its way
+    }
+
+    // The engine's frame uses these pictures: true when every one can be drawn now. The others are
+    // decoded (or fetched first), and the frame is not shown until they are.
+    want(indices) {
+      this.frame += 1;
+      let all = true;
+      for (const i of indices) {
+        this.lastUsed[i] = this.frame;
+        if (this.decoded[i]) continue;
+        all = false;
+        if (this.blobs[i]) this.decode(i);
+        else this.wanted(this.entries[i].url);
+      }
+      return all;
+    }
+
+    async decode(i) {
+      if (this.decoding.has(i) || this.decoded[i]) return;
+      this.decoding.add(i);
+      try {
+        const picture = window.createImageBitmap ? await createImageBitmap(this.blobs[i]) : await this.element(i);
+        this.decoded[i] = picture;
+        this.bytes += this.sizeOf(i);
+        this.onChange(i, true);
+        this.release();
+      } catch (e) {
+        fail(`${this.entries[i].url}: could not be decoded (${e.message || e})`, e);
+      } finally {
+        this.decoding.delete(i);
+      }
+    }
+
+    element(i) {
+      return new Promise((resolve, reject) => {
+        const image = new Image();
+        const url = URL.createObjectURL(this.blobs[i]);
+        image.onload = () => {
+          URL.revokeObjectURL(url);
+          resolve(image);
+        };
+        image.onerror = () => reject(new Error('not a picture'));
+        image.src = url;
+      });
+    }
+
+    // Over budget: the least recently drawn go first, never one drawn in the last two frames.
+    release() {
+      if (this.bytes <= PICTURE_BUDGET_BYTES) return;
+      const held = [];
+      this.decoded.forEach((p, i) => {
+        if (p && this.lastUsed[i] < this.frame - 1) held.push(i);
+      });
+      held.sort((a, b) => this.lastUsed[a] - this.lastUsed[b]);
+      for (const i of held) {
+        if (this.bytes <= PICTURE_BUDGET_BYTES) break;
+        if (this.decoded[i].close) this.decoded[i].close();
+        this.decoded[i] = null;
+        this.bytes -= this.sizeOf(i);
+        this.onChange(i, false);
+      }
+    }
+  }
+
+  const assets = {
+    pictures: null,      // Pictures, once the manifest is read
+    sizes: new Map(),    // sprite id -> [width, height], of every picture of the site
+    sounds: new Map(),   // clip id -> AudioBuffer, as they arrive
+    soundIds: new Set(), // every clip of the site
+    audio: new AudioContextClass(),
+    fontFamily: 'EscapeGothic',
+    timing: {},          // milliseconds since navigation: title set fetched, started, title, all
+    showWaiting: (on) => { ui.waiting.classList.toggle('on', !!on); },
+  };
+  window.EscapeAssets = assets;
+
+  // Browsers keep audio suspended until the player touches the page. Listen for good: iOS can
+  // suspend the context again after a call or when the tab was in the background.
+  const resumeAudio = () => {
+    if (assets.audio.state !== 'running') assets.audio.resume().catch(() => {});
+  };
+  for (const type of ['pointerdown', 'touchstart', 'touchend', 'keydown']) {
+    window.addEventListener(type, resumeAudio, { capture: true, passive: true });
+  }
+  // A long press would open the image menu; a pinch on iOS Safari ignores user-scalable=no.
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  document.addEventListener('gesturestart', (e) => e.preventDefault());
+
   function decodeAudio(buffer) {
     // Older Safari only knows the callback form; newer browsers return a promise as well.
     return new Promise((resolve, reject) => {
@@ -116,80 +202,50 @@
     });
   }
 
-  // Each kind of file: how it is decoded once its bytes are in.
-  const decoders = {
-    image: async (entry, buffer) => {
-      // An image element, not an ImageBitmap: the browser decodes it when first drawn and may drop
-      // the decoded pixels again under memory pressure. Every picture decoded up front would hold
-      // about 600 MB, more than a phone's tab is given.
-      const url = URL.createObjectURL(new Blob([buffer], { type: 'image/png' }));
-      const image = new Image();
-      await new Promise((resolve, reject) => {
-        image.onload = resolve;
-        image.onerror = () => reject(new Error('not a picture'));
-        image.src = url;
-      });
-      assets.images.set(entry.id, image);
+  // What each kind of file becomes once its bytes are in.
+  const arrive = {
+    picture: async (entry, buffer) => {
+      assets.pictures.arrived(assets.pictures.index.get(entry.id), new Blob([buffer], { type: 'image/webp' }));
     },
     sound: async (entry, buffer) => {
-      assets.sounds.set(entry.id, await decodeAudio(buffer));
-    },
-    scene: async (entry, buffer, loaded) => {
-      loaded.scenes.push([entry.path, new Uint8Array(buffer)]);
+      const decoded = await decodeAudio(buffer);
+      // A looping clip carries a little of its other end on both sides: it loops between these.
+      if (entry.loop) decoded.escapeLoop = entry.loop;
+      assets.sounds.set(entry.id, decoded);
+      window.dispatchEvent(new CustomEvent('escape-sound', { detail: entry.id }));
     },
     font: async (entry, buffer) => {
       const face = new FontFace(assets.fontFamily, buffer);
       await face.load();
       document.fonts.add(face);
     },
-    wasm: async (entry, buffer, loaded) => {
-      loaded.wasm = await WebAssembly.compile(buffer);
-    },
   };
 
-  function tasksOf(manifest) {
-    const tasks = [{ kind: 'wasm', ...manifest.wasm }, { kind: 'font', ...manifest.font }];
-    const rest = [];
-    for (const entry of manifest.images) rest.push({ kind: 'image', ...entry });
-    for (const entry of manifest.sounds) rest.push({ kind: 'sound', ...entry });
-    for (const entry of manifest.scenes) rest.push({ kind: 'scene', ...entry });
-    // Largest first, so no big file is left starting alone at the end.
-    rest.sort((a, b) => b.bytes - a.bytes);
-    return tasks.concat(rest);
-  }
-
-  // Fetches with a bounded number of requests in flight; each file is decoded while the next
-  // ones are still arriving. The first failure stops the rest and is shown on the page.
-  async function preload(manifest) {
-    const tasks = tasksOf(manifest);
-    const total = tasks.reduce((sum, task) => sum + task.bytes, 0);
-    const loaded = { scenes: [], wasm: null };
+  // Fetches tasks with a bounded number in flight; `first(url)` moves a task to the front.
+  function fetchQueue(tasks, onBytes) {
+    const waiting = tasks.slice();
+    const byUrl = new Map(tasks.map((t) => [t.url, t]));
     const decodes = [];
-    let arrived = 0;
-    let next = 0;
-    const worker = async () => {
-      while (!failed && next < tasks.length) {
-        const task = tasks[next++];
-        let buffer;
-        try {
-          buffer = await fetchBytes(task.url, (n) => {
-            arrived += n;
-            showProgress(arrived, total);
-          });
-        } catch (e) {
-          fail(e instanceof LoadError ? e.message : `${fileOf(task.url)}: ${e.message}`, e);
-          return;
-        }
-        decodes.push(decoders[task.kind](task, buffer, loaded).catch((e) => {
-          fail(`${fileOf(task.url)}: could not be decoded (${e.message || e})`, e);
-        }));
+    const run = async () => {
+      while (!failed && waiting.length) {
+        const task = waiting.shift();
+        const buffer = await fetchBytes(task.url, onBytes);
+        decodes.push(task.then(buffer));
       }
     };
-    await Promise.all(Array.from({ length: Math.min(PARALLEL_FETCHES, tasks.length) }, worker));
-    assets.timing.fetched = performance.now();
-    await Promise.all(decodes);
-    assets.timing.decoded = performance.now();
-    return loaded;
+    const done = Promise.all(Array.from({ length: Math.min(PARALLEL_FETCHES, tasks.length) }, run))
+      .then(() => Promise.all(decodes));
+    return {
+      done,
+      first: (url) => {
+        const at = waiting.indexOf(byUrl.get(url));
+        if (at > 0) waiting.unshift(...waiting.splice(at, 1));
+      },
+    };
+  }
+
+  function taskFor(kind, entry) {
+    return { url: entry.url, bytes: entry.bytes, then: (buffer) => arrive[kind](entry, buffer) };
   }
 
   function hideLoadingScreen() {
@@ -201,33 +257,30 @@
 
   function waitForTitle() {
     const poll = () => {
-      if (window.escapeTest && window.escapeTest.ready) {
-        hideLoadingScreen();
-      } else if (!failed) {
-        requestAnimationFrame(poll);
-      }
+      if (window.escapeTest && window.escapeTest.ready) hideLoadingScreen();
+      else if (!failed) requestAnimationFrame(poll);
     };
     poll();
   }
 
-  function startEngine(manifest, loaded) {
+  function startEngine(manifest, wasm, scenes) {
     ui.label.textContent = '起動中… Starting…';
     window.Module = {
       canvas,
       preRun: [() => {
         // FS is a global of a non-modularised build; Module.FS when it is exported.
         const fs = window.Module.FS || window.FS;
-        for (const [path, data] of loaded.scenes) {
+        for (const [path, text] of Object.entries(scenes)) {
           const file = '/content/scenes/' + path;
           fs.mkdirTree(file.slice(0, file.lastIndexOf('/')));
-          fs.writeFile(file, data);
+          fs.writeFile(file, text);
         }
       }],
-      // The module was compiled while the assets were still arriving; only instantiate it here.
+      // The module was compiled while the rest was still arriving; only instantiate it here.
       instantiateWasm: (imports, receiveInstance) => {
-        WebAssembly.instantiate(loaded.wasm, imports)
-          .then((instance) => receiveInstance(instance, loaded.wasm))
-          .catch((e) => fail(`escape.wasm: could not be started (${e.message})`, e));
+        WebAssembly.instantiate(wasm, imports)
+          .then((instance) => receiveInstance(instance, wasm))
+          .catch((e) => fail(`${manifest.wasm.url}: could not be started (${e.message})`, e));
         return {};
       },
       print: (text) => console.log(text),
@@ -240,29 +293,63 @@
     };
     const script = document.createElement('script');
     script.src = manifest.engine.url;
-    script.onerror = () => fail(`${fileOf(manifest.engine.url)}: could not be loaded`);
+    script.onerror = () => fail(`${manifest.engine.url}: could not be loaded`);
     document.body.appendChild(script);
     waitForTitle();
   }
 
   async function main() {
-    let manifest;
-    try {
-      // Always ask the server: the manifest names the current version of every other file.
-      const text = new TextDecoder().decode(await fetchBytes('manifest.json', () => {}, 'no-cache'));
-      manifest = JSON.parse(text);
-    } catch (e) {
-      fail(e instanceof LoadError ? e.message : `manifest.json: unreadable (${e.message})`, e);
-      return;
-    }
-    const loaded = await preload(manifest);
-    if (!failed) startEngine(manifest, loaded);
+    // Always ask: the manifest names the current version of every other file.
+    const manifest = JSON.parse(new TextDecoder().decode(await fetchBytes('manifest.json', undefined, 'no-cache')));
+    assets.version = manifest.version;
+    for (const e of manifest.images) assets.sizes.set(e.id, [e.w, e.h]);
+    for (const e of manifest.sounds) assets.soundIds.add(e.id);
+    assets.pictures = new Pictures(manifest.images, (i, now) => {
+      if (window.Module && window.Module._escape_web_picture_changed) window.Module._escape_web_picture_changed(i, now ? 1 : 0);
+    });
+
+    // Before the title: the engine, the scenes, the font, the title's pictures and clips.
+    const titleIds = new Set(manifest.title);
+    let wasm = null;
+    let scenes = null;
+    const first = [
+      { url: manifest.wasm.url, bytes: manifest.wasm.bytes, then: async (b) => { wasm = await WebAssembly.compile(b); } },
+      { url: manifest.scenes.url, bytes: manifest.scenes.bytes, then: async (b) => { scenes = JSON.parse(new TextDecoder().decode(b)); } },
+      taskFor('font', manifest.font),
+      ...manifest.images.filter((e) => titleIds.has(e.id)).map((e) => taskFor('picture', e)),
+      ...manifest.sounds.filter((e) => titleIds.has(e.id)).map((e) => taskFor('sound', e)),
+    ];
+    const total = first.reduce((n, t) => n + t.bytes, 0);
+    let arrived = 0;
+    await fetchQueue(first, (n) => {
+      arrived += n;
+      const fraction = total > 0 ? Math.min(arrived / total, 1) : 1;
+      ui.bar.style.width = (fraction * 100).toFixed(1) + '%';
+      ui.percent.textContent = Math.floor(fraction * 100) + '%';
+    }).done;
+    // The title's pictures are decoded before its first frame, so it never waits for them.
+    await Promise.all(manifest.title.filter((id) => assets.pictures.index.has(id))
+      .map((id) => assets.pictures.decode(assets.pictures.index.get(id))));
+    assets.timing.fetched = performance.now();
+    if (failed) return;
+    startEngine(manifest, wasm, scenes);
+
+    // The rest, in the game's order.
+    const rank = new Map(manifest.order.map((id, i) => [id, i]));
+    const rest = [
+      ...manifest.images.filter((e) => !titleIds.has(e.id)).map((e) => ({ ...taskFor('picture', e), id: e.id })),
+      ...manifest.sounds.filter((e) => !titleIds.has(e.id)).map((e) => ({ ...taskFor('sound', e), id: e.id })),
+    ].sort((a, b) => rank.get(a.id) - rank.get(b.id));
+    const queue = fetchQueue(rest, () => {});
+    assets.pictures.wanted = queue.first;
+    await queue.done;
+    assets.timing.all = performance.now();
   }
 
   window.addEventListener('error', (e) => {
-    // Errors inside the engine are reported by onAbort; this catches a broken escape.js.
-    if (e.filename && /escape\.js/.test(e.filename)) fail(`escape.js: ${e.message}`, e.error);
+    // Errors inside the engine are reported by onAbort; this catches a broken engine script.
+    if (e.filename && /\/a\/[0-9a-f]+\.js$/.test(e.filename)) fail(`${e.filename}: ${e.message}`, e.error);
   });
 
-  main();
+  main().catch((e) => fail(e instanceof LoadError ? e.message : `${e.message || e}`, e));
 })();

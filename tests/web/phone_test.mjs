@@ -1,12 +1,11 @@
-// Plays the web build in headless Chromium dressed as a phone, by touch only: the title within
-// 3 s, New Game, a turn of the walls, the daruma's lock opened and its item taken, the save in
+// Plays the web build in headless Chromium dressed as a phone, by touch only: the title, New Game, a turn of the walls, the daruma's lock opened and its item taken, the save in
 // localStorage, then a reload and Continue. Every tap is checked to have landed on the button it
 // aimed at and to have done what that button does. A screenshot of each step goes to
 // build-web/test-artifacts/.
 //
 // Settings (environment): ESCAPE_SITE (the built site, default build-web/site), ESCAPE_ARTIFACTS
 // (default build-web/test-artifacts), CHROMIUM (the browser, default chromium on PATH).
-import { existsSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -15,8 +14,9 @@ import { buttonBindings, distance, findChromium, hitName, launchPhone, signature
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const SITE = resolve(process.env.ESCAPE_SITE || join(ROOT, 'build-web/site'));
 const ARTIFACTS = resolve(process.env.ESCAPE_ARTIFACTS || join(ROOT, 'build-web/test-artifacts'));
-const OVERALL_MS = 120_000;
-const TITLE_BUDGET_MS = 3000;
+// Generous limits only: how fast the page is belongs to `make bench-web`, not to this test.
+const OVERALL_MS = 300_000;
+const TITLE_TIMEOUT_MS = 60_000;
 // The game saves a quarter of a second after a change; give it a little more before looking.
 const COMMIT_WAIT_MS = 400;
 // Signature distances (0..255) of the same sprite drawn twice, and of two different sprites.
@@ -132,8 +132,8 @@ async function waitTitle() {
   const handle = await page.waitForFunction(
     () => window.escapeTest && window.escapeTest.ready === true && performance.now(),
     null,
-    { polling: 10, timeout: 15000 },
-  ).catch(() => fail('window.escapeTest.ready did not become true within 15 s'));
+    { polling: 10, timeout: TITLE_TIMEOUT_MS },
+  ).catch(() => fail(`window.escapeTest.ready did not become true within ${TITLE_TIMEOUT_MS / 1000} s`));
   return handle.jsonValue();
 }
 
@@ -227,7 +227,7 @@ async function main() {
     page.on('console', (m) => consoleLines.push(`[${m.type()}] ${m.text()}`));
     console.log(`site ${SITE} on ${server.url}, browser ${exe}`);
 
-    // The title, from navigation start, within budget.
+    // The title, from navigation start.
     await page.goto(server.url, { waitUntil: 'commit' });
     const titleMs = await waitTitle();
     const timing = await page.evaluate(() => (window.EscapeAssets && window.EscapeAssets.timing) || null);
@@ -235,10 +235,10 @@ async function main() {
     let st = await state();
     if (st.scene !== 'TitleScene' || st.view !== '') fail(`the first scene is "${st.scene}" view "${st.view}", not the title`);
     await shot('title');
-    if (titleMs >= TITLE_BUDGET_MS) fail(`the title took ${titleMs.toFixed(0)} ms, over ${TITLE_BUDGET_MS} ms`);
     checkMissing(server);
-    for (const f of ['/escape.wasm', '/escape.js']) {
-      if (!server.requests.some((r) => r.path === f)) fail(`the page never loaded ${f}`);
+    const siteManifest = JSON.parse(readFileSync(join(SITE, 'manifest.json'), 'utf8'));
+    for (const f of [siteManifest.wasm.url, siteManifest.engine.url, siteManifest.font.url]) {
+      if (!server.requests.some((r) => r.path === `/${f}`)) fail(`the page never loaded ${f}`);
     }
 
     // New Game once the start-up cover has lifted. On a first run there is nothing to continue.

@@ -9,17 +9,19 @@ namespace platform::web {
 namespace {
 
 EM_JS(int, web_write_picture_headers, (const char* dir), {
-    var pics = typeof EscapeAssets !== "undefined" && EscapeAssets.images;
-    if (!pics) return 0;
+    var sizes = typeof EscapeAssets != = "undefined" && EscapeAssets.sizes;
+    if (!sizes) return 0;
     var root = UTF8ToString(dir);
     var count = 0;
-    pics.forEach(function(pic, id) {
+    sizes.forEach(function(size, id) {
         // Signature, then the IHDR chunk's length, type, width and height (big-endian).
-        var h = new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52,
-                                0, 0, 0, 0, 0, 0, 0, 0]);
+        var h = new Uint8Array([
+            0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13,
+            0x49, 0x48, 0x44, 0x52, 0,    0,    0,    0,    0, 0, 0, 0
+        ]);
         var view = new DataView(h.buffer);
-        view.setUint32(16, pic.width);
-        view.setUint32(20, pic.height);
+        view.setUint32(16, size[0]);
+        view.setUint32(20, size[1]);
         var path = root + "/" + id + ".png";
         FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
         FS.writeFile(path, h);

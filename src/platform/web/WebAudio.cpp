@@ -12,35 +12,77 @@ namespace platform::web {
 namespace {
 
 // Each playing clip is a buffer source through a gain node of its own, known to C++ by a handle.
+// Clips arrive while the game runs: a source's own clip (music, loops) asked for before it is in
+// starts once it arrives; a one-shot that is not in yet is dropped, as a late effect would be wrong.
 EM_JS(int, web_audio_init, (), {
-    var assets = typeof EscapeAssets !== 'undefined' ? EscapeAssets : null;
+    var assets = typeof EscapeAssets != = 'undefined' ? EscapeAssets : null;
     if (!assets || !assets.audio) return 0;
-    Module['escapeAudio'] = {ctx: assets.audio, sounds: assets.sounds || new Map(), buffers: [], plays: new Map(), next: 1};
+    var a = {
+        ctx : assets.audio,
+        sounds : assets.sounds || new Map(),
+        known : assets.soundIds || null,
+        ids : [],
+        plays : new Map(),
+        next : 1
+    };
+    // A clip's buffer starts: a looping clip plays between its loop points, a padded clip played
+    // once only its own part.
+    a.begin = function(play) {
+        var buffer = a.sounds.get(a.ids[play.clip]);
+        var source = a.ctx.createBufferSource();
+        source.buffer = buffer;
+        source.loop = play.loop;
+        var span = buffer.escapeLoop;
+        if (span) {
+            source.loopStart = span.start;
+            source.loopEnd = span.end;
+        }
+        source.connect(play.gain);
+        source.onended = function() {
+            play.ended = true;
+        };
+        if (span && !play.loop)
+            source.start(0, span.start, span.end - span.start);
+        else
+            source.start(0, span ? span.start : 0);
+        play.source = source;
+    };
+    window.addEventListener(
+        'escape-sound', function(e) {
+            a.plays.forEach(function(play) {
+                if (!play.source && !play.ended && a.ids[play.clip] == = e.detail) {
+                    try {
+                        a.begin(play);
+                    } catch (err) {
+                        play.ended = true;
+                    }
+                }
+            });
+        });
+    Module['escapeAudio'] = a;
     return 1;
 });
 
+// The index of a clip of the page's, or -1 when the page has no such clip.
 EM_JS(int, web_audio_clip, (const char* id), {
     var a = Module['escapeAudio'];
-    var buffer = a.sounds.get(UTF8ToString(id));
-    if (!buffer) return -1;
-    a.buffers.push(buffer);
-    return a.buffers.length - 1;
+    var name = UTF8ToString(id);
+    if (a.known ? !a.known.has(name) : !a.sounds.has(name)) return -1;
+    a.ids.push(name);
+    return a.ids.length - 1;
 });
 
-// The handle of the clip now playing, or 0 when it cannot start.
-EM_JS(int, web_audio_start, (int clip, int loop, float volume), {
+// The handle of the clip now playing (or waiting for its clip), or 0 when it cannot start.
+EM_JS(int, web_audio_start, (int clip, int loop, int oneShot, float volume), {
     var a = Module['escapeAudio'];
+    var arrived = a.sounds.has(a.ids[clip]);
+    if (!arrived && oneShot) return 0;
     try {
-        var source = a.ctx.createBufferSource();
-        source.buffer = a.buffers[clip];
-        source.loop = !!loop;
         var gain = a.ctx.createGain();
         gain.gain.value = volume;
-        source.connect(gain);
         gain.connect(a.ctx.destination);
-        var play = {source: source, gain: gain, volume: volume, ended: false};
-        source.onended = function() { play.ended = true; };
-        source.start();
+        var play = {clip : clip, loop : !!loop, source : null, gain : gain, volume : volume, ended : false};
+        if (arrived) a.begin(play);
         var handle = a.next++;
         a.plays.set(handle, play);
         return handle;
@@ -57,7 +99,7 @@ EM_JS(int, web_audio_playing, (int handle), {
 
 EM_JS(void, web_audio_volume, (int handle, float volume), {
     var play = Module['escapeAudio'].plays.get(handle);
-    if (play && play.volume !== volume) {
+    if (play&& play.volume != = volume) {
         play.gain.gain.value = volume;
         play.volume = volume;
     }
@@ -68,9 +110,14 @@ EM_JS(void, web_audio_stop, (int handle), {
     var play = a.plays.get(handle);
     if (!play) return;
     a.plays.delete(handle);
-    play.source.onended = null;
-    try { play.source.stop(); } catch (e) {}
-    play.source.disconnect();
+    if (play.source) {
+        play.source.onended = null;
+        try {
+            play.source.stop();
+        } catch (e) {
+        }
+        play.source.disconnect();
+    }
     play.gain.disconnect();
 });
 
@@ -121,7 +168,7 @@ void WebAudio::playOneShot(SceneObject& source, std::string_view clip, float vol
         return;
     }
     // The volume is set before the clip starts, so it never sounds at full volume for a moment.
-    const int handle = web_audio_start(c, 0, level(volumeOf(&source) * volumeScale));
+    const int handle = web_audio_start(c, 0, 1, level(volumeOf(&source) * volumeScale));
     if (handle > 0) oneShots[handle] = {&source, volumeScale};
 }
 
@@ -134,11 +181,11 @@ void WebAudio::play(SceneObject& source) {
         web_audio_stop(it->second);
         sourcePlays.erase(it);
     } else if (static_cast<int>(sourcePlays.size()) >= kSources) {
-        logOnce("sources", "more than " + std::to_string(kSources) + " sources play at once: " + source.path() +
-                               " stays silent");
+        logOnce("sources", "more than " + std::to_string(kSources) +
+                               " sources play at once: " + source.path() + " stays silent");
         return;
     }
-    const int handle = web_audio_start(c, source.audio->loop ? 1 : 0, level(volumeOf(&source)));
+    const int handle = web_audio_start(c, source.audio->loop ? 1 : 0, 0, level(volumeOf(&source)));
     if (handle <= 0) {
         log.write("cannot play \"" + source.audio->clip + "\"");
         return;

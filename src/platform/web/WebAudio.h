@@ -9,9 +9,11 @@
 
 namespace platform::web {
 
-// Plays clips with Web Audio: the page's decoded clips (EscapeAssets.sounds, by clip id) through its
-// AudioContext (EscapeAssets.audio). Without a context the game runs silent (logged once); a clip
-// the page has not got plays nothing and is logged once. One-shots overlap, up to kEffects at once;
+// Plays clips with Web Audio: the page's decoded clips (EscapeAssets.sounds, by clip id, arriving
+// while the game runs; EscapeAssets.soundIds names them all) through its AudioContext
+// (EscapeAssets.audio). Without a context the game runs silent (logged once); a clip the page has
+// not got plays nothing and is logged once. A source's own clip asked for before it has arrived
+// starts when it arrives; a one-shot that has not arrived is dropped. One-shots overlap, up to kEffects at once;
 // each source's own clip (music, loops) plays apart, up to kSources at once, each through its own
 // gain. A context still suspended (no tap yet) holds what was started until it is resumed.
 class WebAudio : public AudioBackend {

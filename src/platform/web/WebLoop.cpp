@@ -67,12 +67,14 @@ const char* onBeforeUnload(int, const void*, void* loop) {
 
 // pagehide is the last event a phone browser reliably sends when a tab goes away.
 EM_JS(void, web_listen_pagehide, (), {
-    window.addEventListener('pagehide', function() { Module['_escape_web_page_hidden'](); });
+    window.addEventListener(
+        'pagehide', function() { Module['_escape_web_page_hidden'](); });
 });
 
 }  // namespace
 
-WebLoop::WebLoop(WebPainter& painter, Runtime& runtime, SaveStore& store, const HouseAdNetwork* ads, DeviceLog& log)
+WebLoop::WebLoop(WebPainter& painter, Runtime& runtime, SaveStore& store, const HouseAdNetwork* ads,
+                 DeviceLog& log)
     : painter(painter), runtime(runtime), store(store), ads(ads), log(log) {}
 
 void WebLoop::start() {
@@ -94,14 +96,21 @@ void WebLoop::frame() {
     painter.fitCanvas();
     runtime.runFrame(now - last);  // the runtime caps a long pause (a tab in the background)
     last = now;
-    // The canvas keeps what it shows: a frame that would look the same is not drawn again.
+    // The canvas keeps what it shows: a frame that would look the same is not drawn again. Nor is
+    // one whose pictures are not all decoded: the last whole one stays, and it is tried again.
     const std::uint64_t digest = frameDigest(painter.letterbox(), runtime, ads);
     ++frames;
     if (drawn == 0 || digest != onCanvas) {
+        painter.beginProbe();
         drawFrame(painter, runtime, ads);
-        onCanvas = digest;
-        ++drawn;
-        if (onFrameDrawn) onFrameDrawn();
+        const bool whole = painter.endProbe();
+        painter.showWaiting(!whole);
+        if (whole) {
+            drawFrame(painter, runtime, ads);
+            onCanvas = digest;
+            ++drawn;
+            if (onFrameDrawn) onFrameDrawn();
+        }
     }
     runtime.endFrame();
     store.afterFrame(emscripten_get_now() / 1000 - started);
@@ -123,7 +132,8 @@ void WebLoop::touchStart(int changed, int alreadyDown, const float* cssXY) {
     lastTouchMs = emscripten_get_now();
     for (int i = 0; i < changed; ++i) {
         // With multi-touch off only the first finger down taps, as on the phones.
-        if (runtime.multiTouchEnabled() || (alreadyDown == 0 && i == 0)) tapAt({cssXY[2 * i], cssXY[2 * i + 1]});
+        if (runtime.multiTouchEnabled() || (alreadyDown == 0 && i == 0))
+            tapAt({cssXY[2 * i], cssXY[2 * i + 1]});
     }
 }
 

@@ -17,32 +17,38 @@ namespace {
 // passes only numbers across.
 EM_JS(void, web_painter_init, (), {
     var canvas = document.getElementById('game') || Module['canvas'];
-    var assets = typeof EscapeAssets !== 'undefined' ? EscapeAssets : null;
+    var assets = typeof EscapeAssets != = 'undefined' ? EscapeAssets : null;
     var s = {
-        canvas: canvas,
-        ctx: canvas.getContext('2d', {alpha: false}),
-        images: [],
-        lines: [],
-        tints: new Map(),
-        fill: "",
-        font: "",
-        family: (assets && assets.fontFamily) || 'sans-serif',
+        canvas : canvas,
+        ctx : canvas.getContext('2d', {alpha : false}),
+        pictures : assets && assets.pictures,
+        lines : [],
+        tints : new Map(),
+        fill : "",
+        font : "",
+        family : (assets && assets.fontFamily) || 'sans-serif',
     };
     s.setFill = function(r, g, b) {
         var style = 'rgb(' + r + ',' + g + ',' + b + ')';
-        if (s.fill !== style) { s.ctx.fillStyle = style; s.fill = style; }
+        if (s.fill != = style) {
+            s.ctx.fillStyle = style;
+            s.fill = style;
+        }
     };
     s.setFont = function(px) {
         var font = px + 'px "' + s.family + '"';
-        if (s.font !== font) { s.ctx.font = font; s.font = font; }
+        if (s.font != = font) {
+            s.ctx.font = font;
+            s.font = font;
+        }
     };
-    // A picture multiplied by a colour, made once per picture and colour.
+    // A picture multiplied by a colour, made once per picture and colour while the picture is held.
     s.tinted = function(index, r, g, b) {
         var key = index * 16777216 + (r << 16 | g << 8 | b);
         var done = s.tints.get(key);
         if (done) return done;
         if (s.tints.size > 64) s.tints.clear();
-        var pic = s.images[index];
+        var pic = s.pictures.decoded[index];
         var c = document.createElement('canvas');
         c.width = pic.width;
         c.height = pic.height;
@@ -56,7 +62,29 @@ EM_JS(void, web_painter_init, (), {
         s.tints.set(key, c);
         return c;
     };
+    if (s.pictures) {
+        var told = s.pictures.onChange;
+        s.pictures.onChange = function(index, decoded) {
+            if (!decoded) {
+                s.tints.forEach(function(c, key) {
+                    if (Math.floor(key / 16777216) == = index) s.tints.delete(key);
+                });
+            }
+            told(index, decoded);
+        };
+    }
     Module['escape2d'] = s;
+});
+
+// 1 when every listed picture is decoded; the page is asked for the others.
+EM_JS(int, web_pictures_want, (const int* list, int count), {
+    var pictures = Module['escape2d'].pictures;
+    if (!pictures) return 1;
+    return pictures.want(HEAP32.subarray(list >> 2, (list >> 2) + count)) ? 1 : 0;
+});
+
+EM_JS(void, web_show_waiting, (int on), {
+    if (typeof EscapeAssets != = 'undefined' && EscapeAssets.showWaiting) EscapeAssets.showWaiting(on != = 0);
 });
 
 EM_JS(void, web_fit, (int* pixels, float* css), {
@@ -64,7 +92,7 @@ EM_JS(void, web_fit, (int* pixels, float* css), {
     var ratio = window.devicePixelRatio || 1;
     var w = c.clientWidth, h = c.clientHeight;
     var pw = Math.max(1, Math.round(w * ratio)), ph = Math.max(1, Math.round(h * ratio));
-    if (c.width !== pw || c.height !== ph) {
+    if (c.width != = pw || c.height != = ph) {
         c.width = pw;  // resets the context: no clip, default styles
         c.height = ph;
         s.fill = "";
@@ -77,12 +105,9 @@ EM_JS(void, web_fit, (int* pixels, float* css), {
 });
 
 EM_JS(int, web_sprite, (const char* id), {
-    var pics = typeof EscapeAssets !== 'undefined' && EscapeAssets.images;
-    var pic = pics && pics.get(UTF8ToString(id));
-    if (!pic) return -1;
-    var s = Module['escape2d'];
-    s.images.push(pic);
-    return s.images.length - 1;
+    var pictures = Module['escape2d'].pictures;
+    var index = pictures && pictures.index.get(UTF8ToString(id));
+    return index == = undefined || index == = null ? -1 : index;
 });
 
 EM_JS(void, web_unclip, (), {
@@ -110,8 +135,8 @@ EM_JS(void, web_clip, (int x, int y, int w, int h), {
 });
 
 EM_JS(void, web_quad,
-      (int picture, double a, double b, double c, double d, double e, double f, float x, float y, float w, float h,
-       int r, int g, int bl, float alpha),
+      (int picture, double a, double b, double c, double d, double e, double f, float x, float y, float w,
+       float h, int r, int g, int bl, float alpha),
       {
           var s = Module['escape2d'], ctx = s.ctx;
           ctx.setTransform(a, b, c, d, e, f);
@@ -121,7 +146,9 @@ EM_JS(void, web_quad,
               ctx.fillRect(x, y, w, h);
               return;
           }
-          var pic = r === 255 && g === 255 && bl === 255 ? s.images[picture] : s.tinted(picture, r, g, bl);
+          if (!s.pictures.decoded[picture]) return;  // released since the probe: cannot happen within a frame
+          var pic = r == = 255 && g == = 255 && bl == = 255 ? s.pictures.decoded[picture]
+                                                            : s.tinted(picture, r, g, bl);
           ctx.drawImage(pic, x, y, w, h);
       });
 
@@ -150,8 +177,8 @@ EM_JS(int, web_keep_line, (const char* text), {
 EM_JS(void, web_forget_lines, (), { Module['escape2d'].lines = []; });
 
 EM_JS(void, web_text,
-      (int line, double a, double b, double c, double d, double e, double f, float x, float y, int r, int g, int bl,
-       float alpha, int px),
+      (int line, double a, double b, double c, double d, double e, double f, float x, float y, int r, int g,
+       int bl, float alpha, int px),
       {
           var s = Module['escape2d'], ctx = s.ctx;
           ctx.setTransform(a, b, c, d, e, f);
@@ -183,26 +210,49 @@ void WebPainter::fitCanvas() {
 }
 
 Vec2 WebPainter::cssToPixel(Vec2 css) const {
-    return {css.x * static_cast<float>(pixelWidth) / cssWidth, css.y * static_cast<float>(pixelHeight) / cssHeight};
+    return {css.x * static_cast<float>(pixelWidth) / cssWidth,
+            css.y * static_cast<float>(pixelHeight) / cssHeight};
 }
 
 Vec2 WebPainter::pixelToCss(Vec2 pixel) const {
-    return {pixel.x * cssWidth / static_cast<float>(pixelWidth), pixel.y * cssHeight / static_cast<float>(pixelHeight)};
+    return {pixel.x * cssWidth / static_cast<float>(pixelWidth),
+            pixel.y * cssHeight / static_cast<float>(pixelHeight)};
+}
+
+void WebPainter::beginProbe() {
+    probing = true;
+    probed.clear();
+}
+
+bool WebPainter::endProbe() {
+    probing = false;
+    for (const int i : probed) probedMarks[static_cast<std::size_t>(i)] = 0;
+    return probed.empty() || web_pictures_want(probed.data(), static_cast<int>(probed.size())) != 0;
+}
+
+void WebPainter::showWaiting(bool waiting) {
+    if (waiting == waitingShown) return;
+    waitingShown = waiting;
+    web_show_waiting(waiting ? 1 : 0);
 }
 
 Letterbox WebPainter::letterbox() const {
-    return Letterbox::fit(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight), canvasWidth, canvasHeight);
+    return Letterbox::fit(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight), canvasWidth,
+                          canvasHeight);
 }
 
 void WebPainter::clear() {
+    if (probing) return;
     if (clipped) web_unclip();
     clipped = false;
     web_clear();
 }
 
 void WebPainter::clip(const PixelRect& area) {
+    if (probing) return;
     // Most objects share the canvas's clip: skip the context's save and restore for them.
-    if (clipped && area.x == clipArea.x && area.y == clipArea.y && area.w == clipArea.w && area.h == clipArea.h)
+    if (clipped && area.x == clipArea.x && area.y == clipArea.y && area.w == clipArea.w &&
+        area.h == clipArea.h)
         return;
     if (clipped) web_unclip();
     web_clip(area.x, area.y, area.w, area.h);
@@ -228,6 +278,14 @@ void WebPainter::quad(const Affine& m, float left, float top, float right, float
     if (!id.empty()) {
         picture = sprite(id);
         if (picture < 0) r = 255, g = 0, b = 255;
+    }
+    if (probing) {
+        if (picture >= 0) {
+            const auto at = static_cast<std::size_t>(picture);
+            if (at >= probedMarks.size()) probedMarks.resize(at + 1, 0);
+            if (!probedMarks[at]) probedMarks[at] = 1, probed.push_back(picture);
+        }
+        return;
     }
     // m maps local y up to pixels y down; the picture's rows run down, so local y is flipped once
     // more and its top row lands at `top`.
@@ -267,6 +325,7 @@ const WebPainter::Block* WebPainter::block(const Text& text, float boxWidth, flo
 }
 
 void WebPainter::text(const Affine& m, Vec2 size, const Text& text, float scale) {
+    if (probing) return;
     const int alpha = channel(text.color.a);
     if (alpha == 0 || scale <= 0) return;
     const Block* b = block(text, size.x, scale);

@@ -12,11 +12,16 @@
 namespace platform::web {
 
 // Draws frames on the page's canvas (id "game") with its 2D context. Pictures are the page's
-// decoded images (EscapeAssets.images, by sprite id); a missing one draws magenta and is logged
-// once. Text is wrapped by our line-breaking rules, measured by the canvas at the output's pixel
-// size, and drawn in the page's font (EscapeAssets.fontFamily).
+// (EscapeAssets.pictures, by sprite id), decoded by the page when a frame first needs them; a
+// sprite the page does not have draws magenta and is logged once. Text is wrapped by our
+// line-breaking rules, measured by the canvas at the output's pixel size, and drawn in the page's
+// font (EscapeAssets.fontFamily).
+//
+// A frame is first walked as a probe, which draws nothing and only notes the pictures it uses:
+// when one of them is not decoded yet, the frame is not drawn and the canvas keeps the last whole
+// one (the page asks for the missing pictures and shows a spinner while they take long).
 class WebPainter : public Painter {
-public:
+  public:
     WebPainter(float canvasWidth, float canvasHeight, DeviceLog& log);
 
     // Gives the canvas as many pixels as the screen has under it (CSS size x devicePixelRatio), so
@@ -26,14 +31,21 @@ public:
     Vec2 cssToPixel(Vec2 css) const;
     Vec2 pixelToCss(Vec2 pixel) const;
 
+    // Between these two, the painter only notes the pictures drawn. endProbe answers whether all
+    // of them can be drawn now; the page is asked for the others.
+    void beginProbe();
+    bool endProbe();
+    // The page's spinner over the canvas, shown while frames wait for pictures.
+    void showWaiting(bool waiting);
+
     Letterbox letterbox() const override;
     void clear() override;
     void clip(const PixelRect& area) override;
-    void quad(const Affine& toPixels, float left, float top, float right, float bottom, std::string_view sprite,
-              Color color) override;
+    void quad(const Affine& toPixels, float left, float top, float right, float bottom,
+              std::string_view sprite, Color color) override;
     void text(const Affine& toPixels, Vec2 size, const Text& text, float scale) override;
 
-private:
+  private:
     // A text broken into lines at one pixel size and width; the lines' strings live on the page side
     // under the ids given.
     struct Block {
@@ -55,6 +67,10 @@ private:
     std::unordered_map<std::string, Block> blocks;
     bool clipped = false;
     PixelRect clipArea;
+    bool probing = false;
+    bool waitingShown = false;
+    std::vector<int> probed;        // the pictures of the frame being probed
+    std::vector<char> probedMarks;  // by picture index: already in `probed`
 };
 
 }  // namespace platform::web
