@@ -42,14 +42,21 @@ web:
 
 # The browser version played in headless Chromium as a phone, by touch (tests/web/): the title,
 # a new game, a lock, an item, the save, a reload and Continue. Screenshots: build-web/test-artifacts/.
-.PHONY: test-web
-test-web: web
+.PHONY: test-web bench-web web-test-deps
+test-web: web web-test-deps
+	@node tests/web/phone_test.mjs
+
+# The browser version measured (tests/web/bench.mjs): bytes of a first visit, time to the title
+# cold on a slow mobile network, warm and offline, memory after every view, frame times.
+bench-web: web web-test-deps
+	@node tests/web/bench.mjs
+
+web-test-deps:
 	@scripts/install-deps.sh chromium nodejs
 	@command -v npm >/dev/null || scripts/install-deps.sh npm
 	@node -e 'process.exit(Number(process.versions.node.split(".")[0]) < 20 ? 1 : 0)' || \
 	    { echo "tests/web needs Node.js 20 or newer (found $$(node --version))" >&2; exit 1; }
 	@$(MAKE) --no-print-directory tests/web/node_modules/.package-lock.json
-	@node tests/web/phone_test.mjs
 
 # playwright-core from npm, only when missing or the lockfile changed; never a browser of its own.
 tests/web/node_modules/.package-lock.json: tests/web/package.json tests/web/package-lock.json

@@ -239,8 +239,19 @@ const manifest = {
 manifest.version = sha(Buffer.from(JSON.stringify(manifest))).slice(0, 16);
 writeFileSync(join(site, 'manifest.json'), JSON.stringify(manifest) + '\n');
 
-const sum = (list) => list.reduce((n, e) => n + e.bytes, 0);
+// The browser fetches what the title needs as soon as it reads the page, not only once the loader
+// has read the manifest: two round trips fewer on a slow network.
 const titleIds = new Set(title);
+const early = [manifest.wasm, manifest.scenes, manifest.font, ...images.filter((e) => titleIds.has(e.id))];
+const page = readFileSync(join(site, 'index.html'), 'utf8');
+const marker = '<!-- the title\'s files, named at build time -->';
+if (!page.includes(marker)) throw new Error(`web/index.html lacks the line ${marker}`);
+writeFileSync(join(site, 'index.html'), page.replace(marker, [
+  `<link rel="preload" href="${manifest.engine.url}" as="script">`,
+  ...early.map((e) => `<link rel="preload" href="${e.url}" as="fetch" crossorigin>`),
+].join('\n')));
+
+const sum = (list) => list.reduce((n, e) => n + e.bytes, 0);
 const titleBytes = sum([manifest.wasm, manifest.font, manifest.scenes, ...images.filter((e) => titleIds.has(e.id)),
   ...sounds.filter((e) => titleIds.has(e.id))]);
 const mb = (n) => (n / 1e6).toFixed(2);

@@ -47,10 +47,10 @@
   class LoadError extends Error {}
 
   // Fetches a whole file, reporting each arrived chunk so the bar moves during big files too.
-  async function fetchBytes(url, onBytes = () => {}, cache) {
+  async function fetchBytes(url, onBytes = () => {}) {
     let response;
     try {
-      response = await fetch(url, cache ? { cache } : undefined);
+      response = await fetch(url);
     } catch (e) {
       throw new LoadError(`${url}: network error (${e.message})`);
     }
@@ -299,8 +299,8 @@
   }
 
   async function main() {
-    // Always ask: the manifest names the current version of every other file.
-    const manifest = JSON.parse(new TextDecoder().decode(await fetchBytes('manifest.json', undefined, 'no-cache')));
+    // Served for revalidation every time: the manifest names the current version of every other file.
+    const manifest = JSON.parse(new TextDecoder().decode(await fetchBytes('manifest.json')));
     assets.version = manifest.version;
     for (const e of manifest.images) assets.sizes.set(e.id, [e.w, e.h]);
     for (const e of manifest.sounds) assets.soundIds.add(e.id);

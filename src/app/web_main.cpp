@@ -10,6 +10,7 @@
 #include "app/common/AppSetup.h"
 #include "app/common/LoadNotice.h"
 #include "game/exploration/MoveManager.h"
+#include "game/exploration/Views.h"
 #include "platform/Ads.h"
 #include "platform/Runtime.h"
 #include "platform/SceneLoader.h"
@@ -99,10 +100,26 @@ int main() {
     a->painter = std::make_unique<platform::web::WebPainter>(app::kCanvasWidth, app::kCanvasHeight, a->log);
     a->loop = std::make_unique<platform::web::WebLoop>(*a->painter, *a->runtime, *a->store, &a->ads, a->log);
     platform::Runtime& runtime = *a->runtime;
+    auto moveManager = [&runtime]() -> game::MoveManager* {
+        return runtime.hasScene() ? runtime.findBehaviour<game::MoveManager>() : nullptr;
+    };
     a->hook = std::make_unique<platform::web::WebTestHook>(platform::web::WebTestHook::Sources{
-        runtime, *a->painter, *a->store, a->log, &a->ads, [&runtime]() -> std::string {
-            const auto* move = runtime.hasScene() ? runtime.findBehaviour<game::MoveManager>() : nullptr;
+        runtime, *a->painter, *a->store, a->log, &a->ads,
+        [moveManager]() -> std::string {
+            const auto* move = moveManager();
             return move ? move->wallNo : std::string();
+        },
+        [] {
+            std::vector<std::string> names;
+            for (std::string_view v : game::viewNames()) names.emplace_back(v);
+            return names;
+        },
+        [moveManager](const std::string& view) {
+            auto* move = moveManager();
+            if (!move || !game::viewPosition(view)) return false;
+            move->wallNo = view;
+            move->Display();
+            return true;
         }});
     a->hook->install(*a->loop);
     a->loop->start();

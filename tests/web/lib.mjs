@@ -6,7 +6,7 @@ import { createReadStream, existsSync, mkdtempSync, readdirSync, readFileSync, r
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
-import { inflateSync } from 'node:zlib';
+import { brotliCompressSync, gzipSync, inflateSync } from 'node:zlib';
 
 const MIME = {
   '.html': 'text/html; charset=utf-8',
@@ -22,6 +22,7 @@ const MIME = {
   '.webp': 'image/webp',
   '.ico': 'image/x-icon',
   '.wav': 'audio/wav',
+  '.m4a': 'audio/mp4',
   '.ogg': 'audio/ogg',
   '.mp3': 'audio/mpeg',
   '.ttf': 'font/ttf',
@@ -32,18 +33,45 @@ const MIME = {
   '.bin': 'application/octet-stream',
 };
 
-// Serves `root` on 127.0.0.1 at a free port. Every request is recorded so the test can fail on
-// files the page asked for and the build did not produce.
+// What a static host compresses on the way (text and the engine; pictures and sounds are
+// compressed already).
+const COMPRESSED = new Set(['.html', '.js', '.mjs', '.wasm', '.json', '.webmanifest', '.css', '.svg', '.txt']);
+
+// Serves `root` on 127.0.0.1 at a free port, as a static host would: Brotli or gzip where the
+// browser accepts it, the hashed files under a/ cacheable for ever, everything else revalidated. Every
+// request is recorded with the bytes it sent (the body on the wire), so a test can fail on files
+// the page asked for and the build did not produce, and the benchmark can count the bytes.
 export async function startServer(root) {
   const base = resolve(root);
   const requests = [];
+  // Compressed once before serving, as a host precompresses its static files: compressing on
+  // request would hold every response up behind it.
+  const packed = new Map();  // encoding and file -> compressed bytes
+  const pack = (dir) => {
+    for (const e of readdirSync(dir, { withFileTypes: true })) {
+      const file = join(dir, e.name);
+      if (e.isDirectory()) pack(file);
+      else if (COMPRESSED.has(extname(file).toLowerCase())) {
+        const raw = readFileSync(file);
+        packed.set(`br ${file}`, brotliCompressSync(raw));
+        packed.set(`gzip ${file}`, gzipSync(raw, { level: 9 }));
+      }
+    }
+  };
+  pack(base);
+  let offline = false;
   const server = createServer((req, res) => {
     const url = new URL(req.url, 'http://localhost');
     let rel = decodeURIComponent(url.pathname);
     if (rel.endsWith('/')) rel += 'index.html';
     const file = normalize(join(base, rel));
-    const entry = { method: req.method, path: url.pathname, status: 200 };
+    const entry = { method: req.method, path: url.pathname, status: 200, bytes: 0 };
     requests.push(entry);
+    if (offline) {
+      entry.status = 0;
+      req.socket.destroy();
+      return;
+    }
     if (file !== base && !file.startsWith(base + sep)) {
       entry.status = 403;
       res.writeHead(403).end();
@@ -60,16 +88,28 @@ export async function startServer(root) {
       res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
       return;
     }
-    res.writeHead(200, {
-      'Content-Type': MIME[extname(file).toLowerCase()] || 'application/octet-stream',
-      'Content-Length': st.size,
-      'Cache-Control': 'no-cache',
-    });
+    const ext = extname(file).toLowerCase();
+    const headers = {
+      'Content-Type': MIME[ext] || 'application/octet-stream',
+      'Cache-Control': url.pathname.startsWith('/a/') ? 'public, max-age=31536000, immutable' : 'no-cache',
+    };
+    let body = null;
+    const accepts = req.headers['accept-encoding'] || '';
+    const encoding = !COMPRESSED.has(ext) ? null : /\bbr\b/.test(accepts) ? 'br' : /\bgzip\b/.test(accepts) ? 'gzip' : null;
+    if (encoding && packed.has(`${encoding} ${file}`)) {
+      body = packed.get(`${encoding} ${file}`) || readFileSync(file);
+      headers['Content-Encoding'] = encoding;
+      headers.Vary = 'Accept-Encoding';
+    }
+    headers['Content-Length'] = body ? body.length : st.size;
+    res.writeHead(200, headers);
     if (req.method === 'HEAD') {
       res.end();
       return;
     }
-    createReadStream(file).pipe(res);
+    entry.bytes = headers['Content-Length'];
+    if (body) res.end(body);
+    else createReadStream(file).pipe(res);
   });
   await new Promise((ok, fail) => {
     server.once('error', fail);
@@ -79,7 +119,14 @@ export async function startServer(root) {
   return {
     url: `http://127.0.0.1:${port}/`,
     requests,
-    close: () => new Promise((ok) => server.close(ok)),
+    // With the server offline every request fails at once, as with no network.
+    setOffline: (on) => {
+      offline = on;
+    },
+    close: () => new Promise((ok) => {
+      server.closeAllConnections();
+      server.close(ok);
+    }),
   };
 }
 
@@ -128,7 +175,7 @@ export async function launchPhone(chromium, executablePath) {
     await context.close().catch(() => {});
     rmSync(profile, { recursive: true, force: true });
   };
-  return { context, dispose };
+  return { context, dispose, profile };
 }
 
 // Reads an 8-bit, non-interlaced PNG (what Chromium's screenshots are) into RGBA pixels.
@@ -263,4 +310,41 @@ export function buttonBindings(scenesDir) {
 export function hitName(hit) {
   if (hit == null) return null;
   return String(hit).split('/').pop();
+}
+
+// Resident memory (MB) of the browser processes of this profile (the browser started with it and
+// everything it started) by kind ("renderer", "gpu-process", "browser", ...), from /proc.
+export function processMemory(profile) {
+  const procs = new Map();
+  for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'latin1');
+      const ppid = stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1];
+      const cmdline = readFileSync(`/proc/${pid}/cmdline`, 'latin1').split('\0');
+      const rss = Number((/VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'latin1')) || [0, 0])[1]) / 1024;
+      procs.set(pid, { ppid, cmdline, rss });
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const ours = new Set([...procs].filter(([, p]) => p.cmdline.some((a) => a.includes(profile))).map(([pid]) => pid));
+  for (let grown = true; grown; ) {
+    grown = false;
+    for (const [pid, p] of procs) {
+      if (!ours.has(pid) && ours.has(p.ppid)) {
+        ours.add(pid);
+        grown = true;
+      }
+    }
+  }
+  const byKind = {};
+  for (const pid of ours) {
+    const p = procs.get(pid);
+    // Chromium rewrites its processes' command lines into one string: read the kind from the text.
+    const text = p.cmdline.join(' ');
+    if (!/chrom/.test(text)) continue;
+    const type = (/--type=(\S+)/.exec(text) || [null, 'browser'])[1];
+    (byKind[type] ||= []).push(p.rss);
+  }
+  return byKind;
 }

@@ -8,8 +8,10 @@ namespace platform::web {
 
 namespace {
 
+// JavaScript, kept as written: the formatter would split its operators (!== and ===).
+// clang-format off
 EM_JS(int, web_write_picture_headers, (const char* dir), {
-    var sizes = typeof EscapeAssets != = "undefined" && EscapeAssets.sizes;
+    var sizes = typeof EscapeAssets !== "undefined" && EscapeAssets.sizes;
     if (!sizes) return 0;
     var root = UTF8ToString(dir);
     var count = 0;
@@ -27,6 +29,7 @@ EM_JS(int, web_write_picture_headers, (const char* dir), {
         FS.writeFile(path, h);
         ++count;
     });
+    // clang-format on
     return count;
 });
 

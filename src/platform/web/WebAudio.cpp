@@ -11,11 +11,13 @@ namespace platform::web {
 
 namespace {
 
+// JavaScript, kept as written: the formatter would split its operators (!== and ===).
+// clang-format off
 // Each playing clip is a buffer source through a gain node of its own, known to C++ by a handle.
 // Clips arrive while the game runs: a source's own clip (music, loops) asked for before it is in
 // starts once it arrives; a one-shot that is not in yet is dropped, as a late effect would be wrong.
 EM_JS(int, web_audio_init, (), {
-    var assets = typeof EscapeAssets != = 'undefined' ? EscapeAssets : null;
+    var assets = typeof EscapeAssets !== 'undefined' ? EscapeAssets : null;
     if (!assets || !assets.audio) return 0;
     var a = {
         ctx : assets.audio,
@@ -50,7 +52,7 @@ EM_JS(int, web_audio_init, (), {
     window.addEventListener(
         'escape-sound', function(e) {
             a.plays.forEach(function(play) {
-                if (!play.source && !play.ended && a.ids[play.clip] == = e.detail) {
+                if (!play.source && !play.ended && a.ids[play.clip] === e.detail) {
                     try {
                         a.begin(play);
                     } catch (err) {
@@ -99,7 +101,7 @@ EM_JS(int, web_audio_playing, (int handle), {
 
 EM_JS(void, web_audio_volume, (int handle, float volume), {
     var play = Module['escapeAudio'].plays.get(handle);
-    if (play&& play.volume != = volume) {
+    if (play && play.volume !== volume) {
         play.gain.gain.value = volume;
         play.volume = volume;
     }
@@ -120,6 +122,7 @@ EM_JS(void, web_audio_stop, (int handle), {
     }
     play.gain.disconnect();
 });
+// clang-format on
 
 float level(float v) {
     return std::clamp(v, 0.f, 1.f);

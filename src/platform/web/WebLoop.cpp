@@ -65,11 +65,14 @@ const char* onBeforeUnload(int, const void*, void* loop) {
     return nullptr;  // no "leave this page?" question
 }
 
+// JavaScript, kept as written: the formatter would split its operators (!== and ===).
+// clang-format off
 // pagehide is the last event a phone browser reliably sends when a tab goes away.
 EM_JS(void, web_listen_pagehide, (), {
     window.addEventListener(
         'pagehide', function() { Module['_escape_web_page_hidden'](); });
 });
+// clang-format on
 
 }  // namespace
 
@@ -114,12 +117,20 @@ void WebLoop::frame() {
     }
     runtime.endFrame();
     store.afterFrame(emscripten_get_now() / 1000 - started);
+    if (frameTimes.size() < kFrameTimesKept)
+        frameTimes.push_back(static_cast<float>(emscripten_get_now() - now * 1000));
     if (!runtime.hasScene()) {
         log.write("the game has no scene to show");
         store.commit();
         sceneLost = true;
         emscripten_cancel_main_loop();
     }
+}
+
+std::vector<float> WebLoop::takeFrameTimes() {
+    std::vector<float> taken;
+    taken.swap(frameTimes);
+    return taken;
 }
 
 void WebLoop::tapAt(Vec2 css) {

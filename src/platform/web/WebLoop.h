@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/Ads.h"
 #include "platform/DeviceLog.h"
@@ -30,6 +31,10 @@ public:
 
     std::int64_t framesRun() const { return frames; }
     std::int64_t framesDrawn() const { return drawn; }
+    // Milliseconds of work of each frame since the last call (at most kFrameTimesKept), for the
+    // benchmark; emptied by the call.
+    std::vector<float> takeFrameTimes();
+    static constexpr std::size_t kFrameTimesKept = 2000;
 
     // The event handlers (called from the browser's callbacks).
     void frame();
@@ -51,6 +56,7 @@ private:
     std::int64_t frames = 0, drawn = 0;
     std::uint64_t onCanvas = 0;  // digest of what the canvas shows
     bool sceneLost = false;
+    std::vector<float> frameTimes;
 };
 
 }  // namespace platform::web

@@ -13,11 +13,13 @@ namespace platform::web {
 
 namespace {
 
+// JavaScript, kept as written: the formatter would split its operators (!== and ===).
+// clang-format off
 // The page side keeps the canvas, its context, the pictures and the text lines in use, so a frame
 // passes only numbers across.
 EM_JS(void, web_painter_init, (), {
     var canvas = document.getElementById('game') || Module['canvas'];
-    var assets = typeof EscapeAssets != = 'undefined' ? EscapeAssets : null;
+    var assets = typeof EscapeAssets !== 'undefined' ? EscapeAssets : null;
     var s = {
         canvas : canvas,
         ctx : canvas.getContext('2d', {alpha : false}),
@@ -30,14 +32,14 @@ EM_JS(void, web_painter_init, (), {
     };
     s.setFill = function(r, g, b) {
         var style = 'rgb(' + r + ',' + g + ',' + b + ')';
-        if (s.fill != = style) {
+        if (s.fill !== style) {
             s.ctx.fillStyle = style;
             s.fill = style;
         }
     };
     s.setFont = function(px) {
         var font = px + 'px "' + s.family + '"';
-        if (s.font != = font) {
+        if (s.font !== font) {
             s.ctx.font = font;
             s.font = font;
         }
@@ -67,7 +69,7 @@ EM_JS(void, web_painter_init, (), {
         s.pictures.onChange = function(index, decoded) {
             if (!decoded) {
                 s.tints.forEach(function(c, key) {
-                    if (Math.floor(key / 16777216) == = index) s.tints.delete(key);
+                    if (Math.floor(key / 16777216) === index) s.tints.delete(key);
                 });
             }
             told(index, decoded);
@@ -84,7 +86,7 @@ EM_JS(int, web_pictures_want, (const int* list, int count), {
 });
 
 EM_JS(void, web_show_waiting, (int on), {
-    if (typeof EscapeAssets != = 'undefined' && EscapeAssets.showWaiting) EscapeAssets.showWaiting(on != = 0);
+    if (typeof EscapeAssets !== 'undefined' && EscapeAssets.showWaiting) EscapeAssets.showWaiting(on !== 0);
 });
 
 EM_JS(void, web_fit, (int* pixels, float* css), {
@@ -92,7 +94,7 @@ EM_JS(void, web_fit, (int* pixels, float* css), {
     var ratio = window.devicePixelRatio || 1;
     var w = c.clientWidth, h = c.clientHeight;
     var pw = Math.max(1, Math.round(w * ratio)), ph = Math.max(1, Math.round(h * ratio));
-    if (c.width != = pw || c.height != = ph) {
+    if (c.width !== pw || c.height !== ph) {
         c.width = pw;  // resets the context: no clip, default styles
         c.height = ph;
         s.fill = "";
@@ -107,7 +109,7 @@ EM_JS(void, web_fit, (int* pixels, float* css), {
 EM_JS(int, web_sprite, (const char* id), {
     var pictures = Module['escape2d'].pictures;
     var index = pictures && pictures.index.get(UTF8ToString(id));
-    return index == = undefined || index == = null ? -1 : index;
+    return index === undefined || index === null ? -1 : index;
 });
 
 EM_JS(void, web_unclip, (), {
@@ -147,7 +149,7 @@ EM_JS(void, web_quad,
               return;
           }
           if (!s.pictures.decoded[picture]) return;  // released since the probe: cannot happen within a frame
-          var pic = r == = 255 && g == = 255 && bl == = 255 ? s.pictures.decoded[picture]
+          var pic = r === 255 && g === 255 && bl === 255 ? s.pictures.decoded[picture]
                                                             : s.tinted(picture, r, g, bl);
           ctx.drawImage(pic, x, y, w, h);
       });
@@ -187,6 +189,7 @@ EM_JS(void, web_text,
           s.setFont(px);
           ctx.fillText(s.lines[line], x, y);
       });
+// clang-format on
 
 int channel(float v) {
     return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));

@@ -14,6 +14,8 @@ namespace {
 // localStorage. Both calls catch what the browser throws (storage disabled, quota exceeded) and
 // hand back its message instead.
 
+// JavaScript, kept as written: the formatter would split its operators (!== and ===).
+// clang-format off
 // 1: *text holds the item; 0: no such item; -1: localStorage unusable, *text holds why. The caller
 // frees *text.
 EM_JS(int, web_storage_get, (const char* name, char** text), {
@@ -45,6 +47,7 @@ EM_JS(char*, web_storage_set, (const char* name, const char* text), {
         return p;
     }
 });
+// clang-format on
 
 struct Item {
     int status = 0;
@@ -98,8 +101,8 @@ void WebStore::open() {
         for (std::size_t i = 0; i < skipped.size() && i < kSkippedLogged; ++i)
             note(log, "skipped an entry of " + name + " (" + skipped[i] + ")");
         if (skipped.size() > kSkippedLogged)
-            note(log, "skipped " + std::to_string(skipped.size() - kSkippedLogged) + " more unusable entries in " +
-                          name);
+            note(log, "skipped " + std::to_string(skipped.size() - kSkippedLogged) +
+                          " more unusable entries in " + name);
         return;
     }
 
@@ -207,7 +210,8 @@ void WebStore::checkpoint() {
     if (current.status <= 0) return;  // nothing committed yet: the previous copy stays the last good one
     const std::string backupName = name + ".bak";
     if (const std::string why = writeItem(backupName, current.text); !why.empty())
-        note(log, "could not refresh the backup copy " + backupName + " (" + why + "); the previous one is kept");
+        note(log,
+             "could not refresh the backup copy " + backupName + " (" + why + "); the previous one is kept");
     else
         backupCurrent = true;
 }

@@ -12,8 +12,10 @@ namespace {
 
 using nlohmann::json;
 
-const WebTestHook* installed = nullptr;
+WebTestHook* installed = nullptr;
 
+// JavaScript, kept as written: the formatter would split its operators (!== and ===).
+// clang-format off
 EM_JS(void, web_define_test_hook, (), {
     window['escapeTest'] = {
         ready: false,
@@ -21,6 +23,11 @@ EM_JS(void, web_define_test_hook, (), {
         tapPoint: function(handler) {
             return JSON.parse(Module['ccall']('escape_test_tap_point', 'string', ['string'], [String(handler)]));
         },
+        views: function() { return JSON.parse(Module['ccall']('escape_test_views', 'string', [], [])); },
+        showView: function(view) {
+            return Module['ccall']('escape_test_show_view', 'number', ['string'], [String(view)]) === 1;
+        },
+        frameTimes: function() { return JSON.parse(Module['ccall']('escape_test_frame_times', 'string', [], [])); },
     };
 });
 
@@ -83,6 +90,14 @@ std::string WebTestHook::state() const {
         .dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+std::string WebTestHook::views() const {
+    return json(in.views ? in.views() : std::vector<std::string>()).dump();
+}
+
+std::string WebTestHook::frameTimes() {
+    return json(loop ? loop->takeFrameTimes() : std::vector<float>()).dump();
+}
+
 std::string WebTestHook::tapPoint(std::string_view handler) const {
     const std::size_t dot = handler.find('.');
     const std::string_view cls = dot == std::string_view::npos ? std::string_view{} : handler.substr(0, dot);
@@ -113,6 +128,7 @@ std::optional<Vec2> WebTestHook::buttonPoint(std::string_view cls, std::string_v
             if (found) return;
         }
     });
+    // clang-format on
     return found;
 }
 
@@ -121,6 +137,22 @@ std::optional<Vec2> WebTestHook::buttonPoint(std::string_view cls, std::string_v
 extern "C" EMSCRIPTEN_KEEPALIVE const char* escape_test_state() {
     static std::string answer;
     answer = platform::web::installed ? platform::web::installed->state() : "null";
+    return answer.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* escape_test_views() {
+    static std::string answer;
+    answer = platform::web::installed ? platform::web::installed->views() : "[]";
+    return answer.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int escape_test_show_view(const char* view) {
+    return platform::web::installed && view && platform::web::installed->showView(view) ? 1 : 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* escape_test_frame_times() {
+    static std::string answer;
+    answer = platform::web::installed ? platform::web::installed->frameTimes() : "[]";
     return answer.c_str();
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Ads.h"
 #include "platform/Runtime.h"
@@ -13,8 +14,10 @@
 
 namespace platform::web {
 
-// window.escapeTest, for the browser tests: reads the game's state and finds where to tap. It
-// changes nothing in the game. See docs/web.md for what the page sees.
+// window.escapeTest, for the browser tests: reads the game's state and finds where to tap, and
+// changes nothing in the game. For the benchmark only, it also lists the views and shows one
+// directly (showView), and hands over the frames' work times. See docs/web.md for what the page
+// sees.
 class WebTestHook {
 public:
     struct Sources {
@@ -24,6 +27,8 @@ public:
         WebLog& log;
         const HouseAdNetwork* ads = nullptr;
         std::function<std::string()> view;  // the view the game shows now, "" when it shows none
+        std::function<std::vector<std::string>()> views;         // every view of the game
+        std::function<bool(const std::string&)> showView;        // false when the game shows none now
     };
 
     explicit WebTestHook(Sources sources) : in(std::move(sources)) {}
@@ -36,6 +41,9 @@ public:
     // The answers, as JSON texts.
     std::string state() const;
     std::string tapPoint(std::string_view handler) const;
+    std::string views() const;
+    bool showView(const std::string& view) const { return in.showView && in.showView(view); }
+    std::string frameTimes();
 
 private:
     struct Tap {
@@ -46,7 +54,7 @@ private:
     std::optional<Vec2> buttonPoint(std::string_view cls, std::string_view op) const;
 
     Sources in;
-    const WebLoop* loop = nullptr;
+    WebLoop* loop = nullptr;
     std::optional<Tap> lastTap;
     bool ready = false;
 };
