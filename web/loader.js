@@ -11,8 +11,10 @@
   const PARALLEL_FETCHES = 6;
   // If the engine never reports its first frame, do not leave the loading screen over it forever.
   const READY_FALLBACK_MS = 4000;
-  // Decoded pictures (4 bytes a pixel) held at most; a full view at its drawn size is about 5 MB.
-  const PICTURE_BUDGET_BYTES = 96 * 1024 * 1024;
+  // Decoded pictures (4 bytes a pixel) held at most: a full view at its drawn size is about 5 MB,
+  // the game's frame (bar, buttons, covers) about 7 MB, so this keeps the last several views; a
+  // phone's tab is given a few hundred MB in all.
+  const PICTURE_BUDGET_BYTES = 40 * 1024 * 1024;
 
   const AudioContextClass = window.AudioContext || window.webkitAudioContext;
   if (!AudioContextClass || !window.FontFace || !window.WebAssembly) {

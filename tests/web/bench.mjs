@@ -99,15 +99,24 @@ async function main() {
       await page.touchscreen.tap(box.x + p.x, box.y + p.y);
     };
     const state = () => page.evaluate(() => window.escapeTest.state());
+    // New Game once the start-up cover lets taps through (a tap under it is taken by the cover).
+    await sleep(3000);
     await tapHandler('TitleManager.PushNewGame');
-    if ((await state()).scene === 'TitleScene' && (await page.evaluate(() => window.escapeTest.tapPoint('TitleManager.NewGameCheck_Yes')))) {
+    await sleep(300);
+    // Over a saved game New Game asks first.
+    if (await page.evaluate(() => window.escapeTest.tapPoint('TitleManager.NewGameCheck_Yes'))) {
       await tapHandler('TitleManager.NewGameCheck_Yes');
     }
     await page.evaluate(() => window.escapeTest.frameTimes());
     await sleep(4000);  // the start cover fades to ink over 5 s
     const fade = await page.evaluate(() => window.escapeTest.frameTimes());
-    for (const until = Date.now() + 10_000; (await state()).scene !== 'GameScene' && Date.now() < until; ) await sleep(100);
-    if ((await state()).ad) await tapHandler('ad.close', 15_000);
+    for (const until = Date.now() + 30_000; (await state()).scene !== 'GameScene' || (await state()).ad; await sleep(100)) {
+      if ((await state()).ad?.closable) await tapHandler('ad.close');
+      if (Date.now() > until) {
+        const st = await state();
+        throw new Error(`New Game did not lead to the game scene (${JSON.stringify({ scene: st.scene, lastTap: st.lastTap, ad: st.ad, log: st.log.slice(-5) })})`);
+      }
+    }
 
     const views = await page.evaluate(() => window.escapeTest.views());
     const memory = [];
@@ -118,7 +127,9 @@ async function main() {
       await page.waitForFunction((f) => window.escapeTest.state().frame > f + 1, frame, { polling: 20, timeout: 30_000 });
       const kinds = processMemory(profile);
       if (!kinds.renderer) throw new Error(`no renderer among the browser's processes: ${JSON.stringify(kinds)}`);
-      memory.push({ view, renderer: Math.max(...(kinds.renderer || [0])), all: Object.values(kinds).flat().reduce((a, b) => a + b, 0) });
+      const renderer = kinds.renderer.reduce((a, b) => (b.rss > a.rss ? b : a));
+      const pictures = await page.evaluate(() => window.EscapeAssets.pictures.bytes / 1e6);
+      memory.push({ view, renderer: renderer.rss, own: renderer.own, pictures, all: Object.values(kinds).flat().reduce((n, p) => n + p.rss, 0) });
     }
     await page.evaluate(() => window.escapeTest.showView('WALL_FRONT'));
     await sleep(500);
@@ -127,8 +138,11 @@ async function main() {
     const still = await page.evaluate(() => window.escapeTest.frameTimes());
 
     const worst = memory.reduce((a, b) => (b.renderer > a.renderer ? b : a));
-    console.log(`renderer memory over ${memory.length} views: highest ${worst.renderer.toFixed(0)} MB (after ${worst.view}), ` +
-      `after the last ${memory[memory.length - 1].renderer.toFixed(0)} MB; all browser processes at most ` +
+    const last = memory[memory.length - 1];
+    console.log(`renderer memory (resident) over ${memory.length} views: highest ${worst.renderer.toFixed(0)} MB ` +
+      `(after ${worst.view}; ${worst.own.toFixed(0)} MB of it its own, the rest the browser's shared code), ` +
+      `after the last ${last.renderer.toFixed(0)} MB; decoded pictures at most ` +
+      `${Math.max(...memory.map((m) => m.pictures)).toFixed(0)} MB; all browser processes at most ` +
       `${Math.max(...memory.map((m) => m.all)).toFixed(0)} MB`);
     console.log(`  after each view (MB): ${memory.map((m) => `${m.view} ${m.renderer.toFixed(0)}`).join(', ')}`);
     console.log(`frame work, still view: ${percentiles(still)}`);

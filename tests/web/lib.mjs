@@ -313,7 +313,8 @@ export function hitName(hit) {
 }
 
 // Resident memory (MB) of the browser processes of this profile (the browser started with it and
-// everything it started) by kind ("renderer", "gpu-process", "browser", ...), from /proc.
+// everything it started) by kind ("renderer", "gpu-process", "browser", ...), from /proc: `rss`
+// all of it, `own` without the program's own code and data files (shared by every process).
 export function processMemory(profile) {
   const procs = new Map();
   for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
@@ -321,8 +322,9 @@ export function processMemory(profile) {
       const stat = readFileSync(`/proc/${pid}/stat`, 'latin1');
       const ppid = stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1];
       const cmdline = readFileSync(`/proc/${pid}/cmdline`, 'latin1').split('\0');
-      const rss = Number((/VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'latin1')) || [0, 0])[1]) / 1024;
-      procs.set(pid, { ppid, cmdline, rss });
+      const status = readFileSync(`/proc/${pid}/status`, 'latin1');
+      const kb = (field) => Number((new RegExp(`${field}:\\s+(\\d+) kB`).exec(status) || [0, 0])[1]) / 1024;
+      procs.set(pid, { ppid, cmdline, rss: kb('VmRSS'), anon: kb('RssAnon'), shmem: kb('RssShmem') });
     } catch {
       // gone meanwhile
     }
@@ -344,7 +346,7 @@ export function processMemory(profile) {
     const text = p.cmdline.join(' ');
     if (!/chrom/.test(text)) continue;
     const type = (/--type=(\S+)/.exec(text) || [null, 'browser'])[1];
-    (byKind[type] ||= []).push(p.rss);
+    (byKind[type] ||= []).push({ rss: p.rss, own: p.anon + p.shmem });
   }
   return byKind;
 }
