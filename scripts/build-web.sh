@@ -43,6 +43,14 @@ NEW="$WEB_BUILD/site.new"
 rm -rf "$NEW"
 mkdir -p "$NEW/fonts"
 cp -R web/. "$NEW/"
+# Workbox's precaching for the offline copy, from npm (tools/web/package-lock.json), only when
+# missing or the lockfile changed.
+if [ ! -f tools/web/node_modules/.package-lock.json ] ||
+   [ tools/web/package-lock.json -nt tools/web/node_modules/.package-lock.json ]; then
+    command -v npm >/dev/null || scripts/install-deps.sh npm
+    npm ci --prefix tools/web --ignore-scripts --no-audit --no-fund
+    touch tools/web/node_modules/.package-lock.json
+fi
 node scripts/web-site.mjs "$NEW" "$BUILD/assets" "$WEB_BUILD" "$FONT"
 
 # The font is a subset of IPA Gothic, a derived font under the IPA Font License: the licence text

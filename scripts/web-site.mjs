@@ -251,6 +251,57 @@ writeFileSync(join(site, 'index.html'), page.replace(marker, [
   ...early.map((e) => `<link rel="preload" href="${e.url}" as="fetch" crossorigin>`),
 ].join('\n')));
 
+// --- installable and offline ------------------------------------------------------------------
+// The icons: the daruma of the DARUMA view, cut square, at the sizes the app manifest, iOS's home
+// screen and the tab want.
+const ICON_SOURCE = 'content/art/views/daruma.svg';
+const ICON_VIEWBOX = '-160 -207 320 320';
+function icon(size) {
+  const svg = readFileSync(ICON_SOURCE, 'utf8').replace(/<svg\b[^>]*>/, (tag) => tag
+    .replace(/\swidth="[^"]*"/, ` width="${size}"`)
+    .replace(/\sheight="[^"]*"/, ` height="${size}"`)
+    .replace(/\sviewBox="[^"]*"/, ` viewBox="${ICON_VIEWBOX}"`));
+  return packed(Buffer.from(svg), ['icon'], '.png', (out) => {
+    writeFileSync(`${out}.svg`, svg);
+    execFileSync('rsvg-convert', ['--format=png', '--output', out, `${out}.svg`]);
+    rmSync(`${out}.svg`);
+  });
+}
+// An .ico file may hold a PNG as it is: a six-byte header and one sixteen-byte directory entry.
+function ico(png, size) {
+  const head = Buffer.alloc(22);
+  head.writeUInt16LE(1, 2);  // an icon
+  head.writeUInt16LE(1, 4);  // one image
+  head[6] = size;
+  head[7] = size;
+  head.writeUInt16LE(1, 10);  // colour planes
+  head.writeUInt16LE(32, 12);  // bits a pixel
+  head.writeUInt32LE(png.length, 14);
+  head.writeUInt32LE(22, 18);
+  return Buffer.concat([head, png]);
+}
+writeFileSync(join(site, 'icon-192.png'), icon(192));
+writeFileSync(join(site, 'icon-512.png'), icon(512));
+writeFileSync(join(site, 'apple-touch-icon.png'), icon(180));
+writeFileSync(join(site, 'favicon.ico'), ico(icon(32), 32));
+
+// The offline copy: Workbox's precaching (from tools/web/node_modules) and the list of every file
+// of the site with its hash. Hashed files are their own revision (and may come from the HTTP
+// cache); the others are named with a hash of their bytes.
+const workbox = 'tools/web/node_modules';
+mkdirSync(join(site, 'wb'), { recursive: true });
+for (const [pkg, file] of [['workbox-sw', 'workbox-sw.js'], ['workbox-core', 'workbox-core.prod.js'],
+  ['workbox-routing', 'workbox-routing.prod.js'], ['workbox-strategies', 'workbox-strategies.prod.js'],
+  ['workbox-precaching', 'workbox-precaching.prod.js']]) {
+  const code = readFileSync(join(workbox, pkg, 'build', file), 'utf8').replace(/\n\/\/# sourceMappingURL=.*\s*$/, '\n');
+  writeFileSync(join(site, 'wb', file), code);
+}
+const precache = walk(site, '').filter((rel) => rel !== 'sw.js').map((rel) =>
+  (rel.startsWith('a/') ? { url: rel, revision: null } : { url: rel, revision: sha(readFileSync(join(site, rel))).slice(0, 16) }));
+const worker = readFileSync(join(site, 'sw.js'), 'utf8');
+if (!worker.includes('self.__WB_MANIFEST')) throw new Error('web/sw.js lacks self.__WB_MANIFEST');
+writeFileSync(join(site, 'sw.js'), worker.replace('self.__WB_MANIFEST', JSON.stringify(precache)));
+
 const sum = (list) => list.reduce((n, e) => n + e.bytes, 0);
 const titleBytes = sum([manifest.wasm, manifest.font, manifest.scenes, ...images.filter((e) => titleIds.has(e.id)),
   ...sounds.filter((e) => titleIds.has(e.id))]);

@@ -346,6 +346,11 @@
     assets.pictures.wanted = queue.first;
     await queue.done;
     assets.timing.all = performance.now();
+    // Everything is in (and in the HTTP cache): the offline copy can be made from it without
+    // fetching the site again. A page opened from the offline copy asks for its update here too.
+    if (navigator.serviceWorker && window.isSecureContext) {
+      navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`no offline copy: ${e.message || e}`));
+    }
   }
 
   window.addEventListener('error', (e) => {
