@@ -86,6 +86,69 @@
     return bytes.buffer;
   }
 
+  // --- one tab at a time writes the save -------------------------------------------------------
+  // The tab holding the Web Lock "escape.save" plays and saves. A tab opened meanwhile waits with a
+  // notice; "continue here" asks the holder (over a BroadcastChannel) to let go: it commits its
+  // save, stops and releases the lock, and only then does the new tab start, reading that save.
+  // Without Web Locks (older browsers) every tab plays as before.
+  const SAVE_LOCK = 'escape.save';
+  const channel = window.BroadcastChannel ? new BroadcastChannel('escape.save') : null;
+  const elsewhere = {
+    box: document.getElementById('elsewhere'),
+    message: document.getElementById('elsewhere-message'),
+    button: document.getElementById('elsewhere-continue'),
+  };
+  const ELSEWHERE_TEXT = {
+    open: 'このゲームは別のタブで開いています。\nここで続けると、あちらのタブは保存して止まります。\nThe game is open in another tab. Continue here, and that tab saves and stops.',
+    waiting: '別のタブが保存を終えるのを待っています…\nWaiting for the other tab to save and let go…',
+    moved: 'このゲームは別のタブで続いています。\nThe game goes on in another tab.',
+  };
+  function showElsewhere(state, onContinue) {
+    elsewhere.message.innerText = ELSEWHERE_TEXT[state];
+    elsewhere.button.hidden = !onContinue;
+    elsewhere.button.onclick = onContinue || null;
+    elsewhere.box.dataset.state = state;
+    elsewhere.box.hidden = false;
+  }
+
+  // Holds the lock until another tab asks for the game.
+  function holdSave() {
+    return new Promise((release) => {
+      if (!channel) return;
+      channel.onmessage = (e) => {
+        if (e.data !== 'take-over') return;
+        assets.handedOver = true;
+        if (window.Module && window.Module._escape_web_hand_over) window.Module._escape_web_hand_over();
+        channel.onmessage = null;
+        release();
+        showElsewhere('moved', () => location.reload());
+      };
+    });
+  }
+
+  // Resolves once this tab may write the save.
+  function claimSave() {
+    if (!navigator.locks || !navigator.locks.request) return Promise.resolve();
+    return new Promise((resolve) => {
+      navigator.locks.request(SAVE_LOCK, { ifAvailable: true }, (lock) => {
+        if (lock) {
+          resolve();
+          return holdSave();
+        }
+        showElsewhere('open', () => {
+          showElsewhere('waiting');
+          navigator.locks.request(SAVE_LOCK, () => {
+            elsewhere.box.hidden = true;
+            resolve();
+            return holdSave();
+          });
+          if (channel) channel.postMessage('take-over');
+        });
+        return null;
+      }).catch(() => resolve());
+    });
+  }
+
   // --- pictures: compressed bytes in memory, decoded on demand under a budget -------------------
   class Pictures {
     constructor(entries, onChange) {
@@ -301,6 +364,7 @@
   }
 
   async function main() {
+    const claimed = claimSave();
     // Served for revalidation every time: the manifest names the current version of every other file.
     const manifest = JSON.parse(new TextDecoder().decode(await fetchBytes('manifest.json')));
     assets.version = manifest.version;
@@ -333,7 +397,8 @@
     await Promise.all(manifest.title.filter((id) => assets.pictures.index.has(id))
       .map((id) => assets.pictures.decode(assets.pictures.index.get(id))));
     assets.timing.fetched = performance.now();
-    if (failed) return;
+    await claimed;
+    if (failed || assets.handedOver) return;
     startEngine(manifest, wasm, scenes);
 
     // The rest, in the game's order.

@@ -103,24 +103,25 @@ int main() {
     auto moveManager = [&runtime]() -> game::MoveManager* {
         return runtime.hasScene() ? runtime.findBehaviour<game::MoveManager>() : nullptr;
     };
-    a->hook = std::make_unique<platform::web::WebTestHook>(platform::web::WebTestHook::Sources{
-        runtime, *a->painter, *a->store, a->log, &a->ads,
-        [moveManager]() -> std::string {
-            const auto* move = moveManager();
-            return move ? move->wallNo : std::string();
-        },
-        [] {
-            std::vector<std::string> names;
-            for (std::string_view v : game::viewNames()) names.emplace_back(v);
-            return names;
-        },
-        [moveManager](const std::string& view) {
-            auto* move = moveManager();
-            if (!move || !game::viewPosition(view)) return false;
-            move->wallNo = view;
-            move->Display();
-            return true;
-        }});
+    a->hook = std::make_unique<platform::web::WebTestHook>(
+        platform::web::WebTestHook::Sources{runtime, *a->painter, *a->store, a->log, &a->ads,
+                                            [moveManager]() -> std::string {
+                                                const auto* move = moveManager();
+                                                return move ? move->wallNo : std::string();
+                                            },
+                                            [] {
+                                                std::vector<std::string> names;
+                                                for (std::string_view v : game::viewNames())
+                                                    names.emplace_back(v);
+                                                return names;
+                                            },
+                                            [moveManager](const std::string& view) {
+                                                auto* move = moveManager();
+                                                if (!move || !game::viewPosition(view)) return false;
+                                                move->wallNo = view;
+                                                move->Display();
+                                                return true;
+                                            }});
     a->hook->install(*a->loop);
     a->loop->start();
     return 0;

@@ -1,5 +1,8 @@
-// Plays the web build in headless Chromium dressed as a phone, by touch only: the title, New Game, a turn of the walls, the daruma's lock opened and its item taken, the save in
-// localStorage, then a reload and Continue. Every tap is checked to have landed on the button it
+// Plays the web build in headless Chromium dressed as a phone, by touch only: the title, New Game,
+// a turn of the walls, the daruma's lock opened and its item taken, the save in localStorage, a
+// reload and Continue; then the installable page and its service worker, an offline reload and
+// Continue, a second tab taking over without losing either tab's progress, and a full
+// localStorage with its notice until there is room again. Every tap is checked to have landed on the button it
 // aimed at and to have done what that button does. A screenshot of each step goes to
 // build-web/test-artifacts/.
 //
@@ -203,6 +206,160 @@ async function waitGameStart(pressedAt) {
   return { st, took };
 }
 
+// Chromium finds the app manifest and the service worker and reports nothing against installing
+// the page; after one visit a reload with the network gone reaches the title and Continue
+// restores the saved game.
+async function installableAndOffline(context, server) {
+  const active = await page.evaluate(async () => {
+    const registration = await Promise.race([navigator.serviceWorker.ready, new Promise((ok) => setTimeout(ok, 60_000))]);
+    return !!(registration && registration.active);
+  });
+  if (!active) fail('no service worker became active within 60 s of the first visit');
+  const cdp = await context.newCDPSession(page);
+  const app = await cdp.send('Page.getAppManifest');
+  if (!app.url.endsWith('/app.webmanifest') || app.errors.length) {
+    fail(`the app manifest ${app.url || '(none)'}: ${JSON.stringify(app.errors)}`);
+  }
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  if (installabilityErrors.length) fail(`Chromium reports installability errors: ${JSON.stringify(installabilityErrors)}`);
+  await cdp.detach();
+  for (const f of ['/favicon.ico', '/apple-touch-icon.png', '/icon-192.png', '/icon-512.png']) {
+    const found = await page.evaluate(async (url) => (await fetch(url)).ok, f);
+    if (!found) fail(`${f} is not in the site`);
+  }
+
+  const before = (await state()).committed;
+  await context.setOffline(true);
+  server.setOffline(true);
+  const asked = server.requests.length;
+  try {
+    await page.reload({ waitUntil: 'commit' });
+    await waitTitle();
+    if (!(await page.evaluate(() => !!navigator.serviceWorker.controller))) fail('the offline reload was not served by the service worker');
+    await waitTappable('TitleManager.PushLoadGame', 6000);
+    await shot('offline-title');
+    await tap('TitleManager.PushLoadGame', (s) => s.scene === 'TitleScene', 'the title starting the saved game offline');
+    await waitGameStart(Date.now());
+    const st = await waitState(viewIs('WALL_FRONT'), 'the game continued offline on WALL_FRONT');
+    for (const k of ['KEY_T1OPEN', 'KEY_HAVEITEM1']) {
+      if (Number(st.store[k]) !== 1 || Number(before[k]) !== 1) fail(`offline, Continue gives ${k}=${st.store[k]}, before ${before[k]}`);
+    }
+    await closeAdvertisement('offline');
+    await shot('offline-continued');
+    const reached = server.requests.slice(asked).filter((r) => r.status !== 0);
+    if (reached.length) fail(`offline, the page reached the server: ${reached.map((r) => r.path).join(', ')}`);
+  } finally {
+    server.setOffline(false);
+    await context.setOffline(false);
+  }
+}
+
+// A second tab while the first plays: it waits with a notice and writes nothing; the first goes
+// on saving. "Continue here" makes the first save and stop, and the second starts from that save;
+// what the second saves then is never overwritten by the first, not even when it is closed.
+async function twoTabs(context, server) {
+  const first = page;
+  const second = await context.newPage();
+  second.on('pageerror', (e) => pageErrors.push(`second tab: ${e}`));
+  await second.goto(server.url, { waitUntil: 'commit' });
+  await second.waitForSelector('#elsewhere[data-state="open"]:not([hidden])', { timeout: 60_000 });
+  if (await second.evaluate(() => !!window.escapeTest)) fail('the second tab started the game while the first holds it');
+  page = second;
+  await shot('second-tab-waits');
+  page = first;
+  await first.bringToFront();  // a tab in the background gets no frames
+
+  // The first tab plays on and saves: the kagami-mochi counted (8, 1, 4) and opened.
+  if (!(await page.evaluate(() => window.escapeTest.showView('KAGAMIPASSUP')))) fail('cannot show KAGAMIPASSUP');
+  await waitState(viewIs('KAGAMIPASSUP'), 'the view KAGAMIPASSUP');
+  await waitTappable('ButtonPassManager.APush_Change1_1', 3000);
+  for (const [handler, times] of [['ButtonPassManager.APush_Change1_1', 8], ['ButtonPassManager.APush_Change1_2', 1],
+    ['ButtonPassManager.APush_Change1_3', 4]]) {
+    for (let i = 0; i < times; i++) {
+      const frame = (await state()).frame;
+      await tap(handler, (s) => s.frame > frame, 'the tap reported');
+      await sleep(60);
+    }
+  }
+  await tap('MoveManager.AButton_Pass_Open2', storeIs('KEY_T2OPEN', 1), 'KEY_T2OPEN becoming 1', 4000);
+  await waitState((s) => Number(s.committed.KEY_T2OPEN) === 1, 'the first tab committing KEY_T2OPEN while the second waits', 3000);
+
+  // The second tab takes over.
+  await second.bringToFront();
+  await second.click('#elsewhere-continue');
+  await first.waitForSelector('#elsewhere[data-state="moved"]:not([hidden])', { timeout: 20_000 });
+  page = second;
+  await waitTitle();
+  if (await second.isVisible('#elsewhere')) fail('the second tab still shows its notice after taking over');
+  await waitTappable('TitleManager.PushLoadGame', 6000);
+  await tap('TitleManager.PushLoadGame', (s) => s.scene === 'TitleScene', 'the second tab continuing');
+  await waitGameStart(Date.now());
+  let st = await waitState(viewIs('WALL_FRONT'), 'the second tab in the game on WALL_FRONT');
+  await closeAdvertisement('second-tab');
+  for (const k of ['KEY_T1OPEN', 'KEY_HAVEITEM1', 'KEY_T2OPEN']) {
+    if (Number(st.store[k]) !== 1) fail(`the second tab continues with ${k}=${st.store[k]}: the first tab's progress was lost`);
+  }
+  if (!(await page.evaluate(() => window.escapeTest.showView('KAGAMIPASSOPEN')))) fail('cannot show KAGAMIPASSOPEN');
+  await waitState(viewIs('KAGAMIPASSOPEN'), 'the view KAGAMIPASSOPEN');
+  await waitTappable('ItemManager.APush_Item2Get', 3000);  // shown by the next frames' display step
+  await tap('ItemManager.APush_Item2Get', storeIs('KEY_HAVEITEM2', 1), 'KEY_HAVEITEM2 becoming 1');
+  await waitState((s) => Number(s.committed.KEY_HAVEITEM2) === 1, 'the second tab committing KEY_HAVEITEM2', 3000);
+  page = first;
+  await first.bringToFront();
+  await shot('first-tab-moved');
+  await second.bringToFront();
+
+  // The first tab, stopped, writes nothing more, not even as it closes.
+  await first.close({ runBeforeUnload: true });
+  page = second;
+  await sleep(COMMIT_WAIT_MS);
+  st = await state();
+  if (Number(st.committed.KEY_HAVEITEM2) !== 1 || Number(st.committed.KEY_T2OPEN) !== 1) {
+    fail(`after the first tab closed the save holds KEY_HAVEITEM2=${st.committed.KEY_HAVEITEM2} KEY_T2OPEN=${st.committed.KEY_T2OPEN}`);
+  }
+}
+
+// localStorage full: a save that must grow cannot be written, the notice shows at once and the
+// game goes on; once room is made the next try saves it and the notice goes. New Game over the
+// saved game empties the save; the game scene then writes every key, which needs more room than
+// the filled storage has left.
+async function fullStorage() {
+  await page.reload({ waitUntil: 'commit' });
+  await waitTitle();
+  await waitTappable('TitleManager.PushNewGame', 6000);
+  await tap('TitleManager.PushNewGame', () => true, 'the question over the saved game');
+  await tap('TitleManager.NewGameCheck_Yes', (s) => s.scene === 'TitleScene', 'New Game confirmed');
+  const pressed = Date.now();
+  await waitState((s) => Object.keys(s.committed).length === 0, 'the emptied save committed');
+  const filled = await page.evaluate(() => {
+    let n = 0;
+    for (const size of [1 << 20, 1 << 14, 1 << 8, 1]) {
+      const chunk = 'x'.repeat(size);
+      try {
+        for (;;) localStorage.setItem(`filler-${n++}`, chunk);
+      } catch {
+        // full at this size: on with smaller ones
+      }
+    }
+    return n;
+  });
+  if ((await state()).cannotSave) fail('the notice is up before any write was refused');
+  await waitGameStart(pressed);
+  let st = await waitState((s) => s.cannotSave, 'the store reporting that it cannot save', 3000);
+  if (st.committed.KEY_T1OPEN !== undefined) fail('the game scene\'s keys were committed although localStorage is full');
+  await closeAdvertisement('storage-full');
+  st = await waitState((s) => s.cannotSave && s.ad == null, 'the notice still up after the advertisement');
+  await sleep(200);
+  await shot('storage-full-notice');
+  await page.evaluate((n) => {
+    for (let i = 0; i < n; i++) localStorage.removeItem(`filler-${i}`);
+  }, filled);
+  st = await waitState((s) => !s.cannotSave && Number(s.committed.KEY_T1OPEN) === 0 && Number(s.committed.KEY_DATE2) === 1,
+    'the whole save committed and the notice gone once there is room again', 3000);
+  await sleep(200);
+  await shot('storage-room-again');
+}
+
 // Every file the page asks for must be in the site (the browser's own favicon probe aside).
 function checkMissing(server) {
   const missing = server.requests.filter((r) => r.status !== 200 && r.path !== '/favicon.ico');
@@ -401,6 +558,11 @@ async function main() {
     await shot('lock-still-open');
     checkPageErrors();
     checkMissing(server);
+
+    await installableAndOffline(context, server);
+    await twoTabs(context, server);
+    await fullStorage();
+    checkPageErrors();
     console.log(`bar slot signature gaps: empty ${emptyGap.toFixed(1)}, item ${itemGap.toFixed(1)}, after Continue ${keptGap.toFixed(1)}`);
   } catch (e) {
     const missing = server.requests.filter((r) => r.status !== 200 && r.path !== '/favicon.ico');

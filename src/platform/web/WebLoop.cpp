@@ -94,7 +94,7 @@ void WebLoop::start() {
 }
 
 void WebLoop::frame() {
-    if (sceneLost) return;
+    if (sceneLost || handedOver) return;
     const double now = emscripten_get_now() / 1000;
     painter.fitCanvas();
     runtime.runFrame(now - last);  // the runtime caps a long pause (a tab in the background)
@@ -127,6 +127,14 @@ void WebLoop::frame() {
     }
 }
 
+void WebLoop::handOver() {
+    if (handedOver) return;
+    handedOver = true;
+    store.commit();
+    store.abandon();  // nothing more is written: the save is the other tab's now
+    emscripten_cancel_main_loop();
+}
+
 std::vector<float> WebLoop::takeFrameTimes() {
     std::vector<float> taken;
     taken.swap(frameTimes);
@@ -157,5 +165,10 @@ void WebLoop::mouseDown(float cssX, float cssY, double nowMs) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void escape_web_page_hidden() {
     if (platform::web::running) platform::web::running->commit();
+}
+
+// The page's answer to another tab that takes the game over (web/loader.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void escape_web_hand_over() {
+    if (platform::web::running) platform::web::running->handOver();
 }
 #endif

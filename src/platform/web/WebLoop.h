@@ -17,8 +17,9 @@ namespace platform::web {
 // canvas become taps, letters and digits key presses; the store commits when the page is hidden
 // or left. Only one loop may run.
 class WebLoop {
-public:
-    WebLoop(WebPainter& painter, Runtime& runtime, SaveStore& store, const HouseAdNetwork* ads, DeviceLog& log);
+  public:
+    WebLoop(WebPainter& painter, Runtime& runtime, SaveStore& store, const HouseAdNetwork* ads,
+            DeviceLog& log);
     WebLoop(const WebLoop&) = delete;
     WebLoop& operator=(const WebLoop&) = delete;
 
@@ -42,8 +43,11 @@ public:
     void mouseDown(float cssX, float cssY, double nowMs);
     void key(char k) { runtime.pressKey(k); }
     void commit() { store.commit(); }
+    // Another tab continues the game: the save is committed, this page writes nothing more and its
+    // frames stop.
+    void handOver();
 
-private:
+  private:
     void tapAt(Vec2 css);
 
     WebPainter& painter;
@@ -56,6 +60,7 @@ private:
     std::int64_t frames = 0, drawn = 0;
     std::uint64_t onCanvas = 0;  // digest of what the canvas shows
     bool sceneLost = false;
+    bool handedOver = false;
     std::vector<float> frameTimes;
 };
 

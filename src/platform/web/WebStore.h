@@ -13,8 +13,9 @@ namespace platform::web {
 // whole table, see SaveText.h) so a commit is all or nothing. A last-good copy "<name>.bak" is
 // refreshed a moment after each commit (at most every kBackupInterval seconds) and at checkpoint(). A damaged
 // item is kept aside as "<name>.damaged-<n>" and the game goes on from the copy, or from empty. Without
-// localStorage, or when it is full, one line is logged and the values stay in memory (a later commit may
-// still succeed).
+// localStorage, or when it refuses a write (full, private mode, storage blocked), one line is logged, the
+// values stay in memory and cannotSave() holds at once, so the game tells the player; a refused commit is
+// tried again a quarter of a second later, and once one succeeds cannotSave() is false again.
 class WebStore : public SaveStore {
   public:
     explicit WebStore(DeviceLog& log, std::string name = "escape.save");
@@ -27,6 +28,7 @@ class WebStore : public SaveStore {
     void commit() override;
     void checkpoint() override;
     void abandon() override;
+    bool cannotSave() const override { return !available || failing; }
 
     static constexpr double kCommitDelay = 0.25;
     static constexpr double kBackupInterval = 3.0;

@@ -84,6 +84,7 @@ std::string WebTestHook::state() const {
                 {"sceneFrame", in.runtime.clock().frame},
                 {"store", tableJson(in.store.table())},
                 {"committed", tableJson(in.store.committed())},
+                {"cannotSave", in.store.cannotSave()},
                 {"lastTap", tap},
                 {"ad", ad},
                 {"log", lines}}

@@ -19,7 +19,7 @@ namespace platform::web {
 // directly (showView), and hands over the frames' work times. See docs/web.md for what the page
 // sees.
 class WebTestHook {
-public:
+  public:
     struct Sources {
         Runtime& runtime;
         WebPainter& painter;
@@ -27,8 +27,8 @@ public:
         WebLog& log;
         const HouseAdNetwork* ads = nullptr;
         std::function<std::string()> view;  // the view the game shows now, "" when it shows none
-        std::function<std::vector<std::string>()> views;         // every view of the game
-        std::function<bool(const std::string&)> showView;        // false when the game shows none now
+        std::function<std::vector<std::string>()> views;   // every view of the game
+        std::function<bool(const std::string&)> showView;  // false when the game shows none now
     };
 
     explicit WebTestHook(Sources sources) : in(std::move(sources)) {}
@@ -45,7 +45,7 @@ public:
     bool showView(const std::string& view) const { return in.showView && in.showView(view); }
     std::string frameTimes();
 
-private:
+  private:
     struct Tap {
         Vec2 point, css;
         std::optional<std::string> hit;
