@@ -286,15 +286,27 @@
     },
   };
 
-  // Fetches tasks with a bounded number in flight; `first(url)` moves a task to the front.
-  function fetchQueue(tasks, onBytes) {
+  // Fetches tasks with a bounded number in flight; `first(url)` moves a task to the front. With
+  // `retry`, a file that cannot be had now (the network lost while playing) is asked for again a
+  // little later instead of stopping the page.
+  const RETRY_MS = 3000;
+  function fetchQueue(tasks, onBytes, retry = false) {
     const waiting = tasks.slice();
     const byUrl = new Map(tasks.map((t) => [t.url, t]));
     const decodes = [];
     const run = async () => {
       while (!failed && waiting.length) {
         const task = waiting.shift();
-        const buffer = await fetchBytes(task.url, onBytes);
+        let buffer;
+        try {
+          buffer = await fetchBytes(task.url, onBytes);
+        } catch (e) {
+          if (!retry || !(e instanceof LoadError)) throw e;
+          console.warn(`${e.message}; asking again in ${RETRY_MS / 1000} s`);
+          await new Promise((ok) => setTimeout(ok, RETRY_MS));
+          waiting.push(task);
+          continue;
+        }
         decodes.push(task.then(buffer));
       }
     };
@@ -407,7 +419,7 @@
       ...manifest.images.filter((e) => !titleIds.has(e.id)).map((e) => ({ ...taskFor('picture', e), id: e.id })),
       ...manifest.sounds.filter((e) => !titleIds.has(e.id)).map((e) => ({ ...taskFor('sound', e), id: e.id })),
     ].sort((a, b) => rank.get(a.id) - rank.get(b.id));
-    const queue = fetchQueue(rest, () => {});
+    const queue = fetchQueue(rest, () => {}, true);
     assets.pictures.wanted = queue.first;
     await queue.done;
     assets.timing.all = performance.now();
