@@ -123,8 +123,8 @@ async function main() {
     for (const view of views) {
       if (!(await page.evaluate((v) => window.escapeTest.showView(v), view))) throw new Error(`cannot show ${view}`);
       // Shown once a whole frame has been drawn with its pictures.
-      const frame = (await state()).frame;
-      await page.waitForFunction((f) => window.escapeTest.state().frame > f + 1, frame, { polling: 20, timeout: 30_000 });
+      const drawn = (await state()).drawn;
+      await page.waitForFunction((d) => window.escapeTest.state().drawn > d, drawn, { polling: 20, timeout: 30_000 });
       const kinds = processMemory(profile);
       if (!kinds.renderer) throw new Error(`no renderer among the browser's processes: ${JSON.stringify(kinds)}`);
       const renderer = kinds.renderer.reduce((a, b) => (b.rss > a.rss ? b : a));
