@@ -199,11 +199,11 @@ function namedIn(sceneFile, known, { seen = new Set(), found = [], first = [], l
   return found;
 }
 
-// The title's pictures and clips come before the game starts; the rest follows in the background
-// in the order the game meets it: the game scene's frame (bar, buttons, covers) and first view,
-// then the music and effects, then the other views in the order of the view table. The second
-// half's stage comes last; hint pages are opened on request, and the controllers name every
-// sprite list at once, so those files count last too.
+// The title's pictures come before the title is shown, its clips first after it; the rest follows
+// in the background in the order the game meets it: the game scene's frame (bar, buttons, covers)
+// and first view, then the music and effects, then the other views in the order of the view
+// table. The second half's stage comes last; hint pages are opened on request, and the
+// controllers name every sprite list at once, so those files count last too.
 const FRAME = ['game/nav.json', 'game/topbar.json', 'game/inventory.json', 'game/fades.json', 'game/cover.json',
   'game/views/WALL_FRONT.json'];
 const LATER = ['game/stage.json', 'game/stage_frame.json', 'game/hints.json', 'game/controllers.json'];
@@ -303,8 +303,7 @@ if (!worker.includes('self.__WB_MANIFEST')) throw new Error('web/sw.js lacks sel
 writeFileSync(join(site, 'sw.js'), worker.replace('self.__WB_MANIFEST', JSON.stringify(precache)));
 
 const sum = (list) => list.reduce((n, e) => n + e.bytes, 0);
-const titleBytes = sum([manifest.wasm, manifest.font, manifest.scenes, ...images.filter((e) => titleIds.has(e.id)),
-  ...sounds.filter((e) => titleIds.has(e.id))]);
+const titleBytes = sum([manifest.wasm, manifest.font, manifest.scenes, ...images.filter((e) => titleIds.has(e.id))]);
 const mb = (n) => (n / 1e6).toFixed(2);
 console.log(`build-web: ${images.length} pictures ${mb(sum(images))} MB, ${sounds.length} clips ${mb(sum(sounds))} MB, ` +
   `font ${mb(font.length)} MB (${characters.length} characters), engine ${mb(manifest.wasm.bytes)} MB; ` +

@@ -1,4 +1,4 @@
-// Loads what the title needs (the engine, the scenes, the font, the title's pictures and clips)
+// Loads what the title needs (the engine, the scenes, the font, the title's pictures)
 // behind a progress bar, starts the engine, then fetches the rest in the background in the order
 // the game meets it (manifest.json lists it so). Pictures are kept as compressed bytes and decoded
 // when first drawn; decoded pictures are held under a byte budget, the least recently drawn
@@ -386,7 +386,7 @@
       if (window.Module && window.Module._escape_web_picture_changed) window.Module._escape_web_picture_changed(i, now ? 1 : 0);
     });
 
-    // Before the title: the engine, the scenes, the font, the title's pictures and clips.
+    // Before the title: the engine, the scenes, the font, the title's pictures.
     const titleIds = new Set(manifest.title);
     let wasm = null;
     let scenes = null;
@@ -395,7 +395,6 @@
       { url: manifest.scenes.url, bytes: manifest.scenes.bytes, then: async (b) => { scenes = JSON.parse(new TextDecoder().decode(b)); } },
       taskFor('font', manifest.font),
       ...manifest.images.filter((e) => titleIds.has(e.id)).map((e) => taskFor('picture', e)),
-      ...manifest.sounds.filter((e) => titleIds.has(e.id)).map((e) => taskFor('sound', e)),
     ];
     const total = first.reduce((n, t) => n + t.bytes, 0);
     let arrived = 0;
@@ -417,7 +416,8 @@
     const rank = new Map(manifest.order.map((id, i) => [id, i]));
     const rest = [
       ...manifest.images.filter((e) => !titleIds.has(e.id)).map((e) => ({ ...taskFor('picture', e), id: e.id })),
-      ...manifest.sounds.filter((e) => !titleIds.has(e.id)).map((e) => ({ ...taskFor('sound', e), id: e.id })),
+      // The title's clips too: none plays before a tap, and the start-up cover lasts 2.5 s.
+      ...manifest.sounds.map((e) => ({ ...taskFor('sound', e), id: e.id })),
     ].sort((a, b) => rank.get(a.id) - rank.get(b.id));
     const queue = fetchQueue(rest, () => {}, true);
     assets.pictures.wanted = queue.first;

@@ -30,7 +30,7 @@ async function main() {
   const { context, dispose, profile } = await launchPhone(chromium, findChromium());
   const wire = () => server.requests.reduce((n, r) => n + r.bytes, 0);
   try {
-    const page = context.pages()[0] || (await context.newPage());
+    let page = context.pages()[0] || (await context.newPage());
     const cdp = await context.newCDPSession(page);
     await cdp.send('Network.enable');
     const titleAfterNavigation = async (what) => {
@@ -84,10 +84,13 @@ async function main() {
       console.log('title, offline: no service worker, not measured');
     }
 
-    // Memory and frames, on a fast network: New Game, the start cover's fade, every view.
+    // Memory and frames, on a fast network, in a tab of its own (a renderer that has not held the
+    // three loads before): New Game, the start cover's fade, every view.
     await cdp.send('Network.emulateNetworkConditions', FAST);
-    await page.reload({ waitUntil: 'commit' });
-    await titleAfterNavigation('after the offline reload');
+    await page.close();
+    page = await context.newPage();
+    await page.goto(server.url, { waitUntil: 'commit' });
+    await titleAfterNavigation('in a new tab');
     const tapHandler = async (handler, timeout = 10_000) => {
       const until = Date.now() + timeout;
       let p;
@@ -122,9 +125,11 @@ async function main() {
     const memory = [];
     for (const view of views) {
       if (!(await page.evaluate((v) => window.escapeTest.showView(v), view))) throw new Error(`cannot show ${view}`);
-      // Shown once a whole frame has been drawn with its pictures.
-      const drawn = (await state()).drawn;
-      await page.waitForFunction((d) => window.escapeTest.state().drawn > d, drawn, { polling: 20, timeout: 30_000 });
+      // Shown once a few frames have run and none waits for pictures (a view that looks like the
+      // one before is not drawn again).
+      const frame = (await state()).frame;
+      await page.waitForFunction((f) => window.escapeTest.state().frame > f + 2 &&
+        !document.getElementById('waiting').classList.contains('on'), frame, { polling: 20, timeout: 30_000 });
       const kinds = processMemory(profile);
       if (!kinds.renderer) throw new Error(`no renderer among the browser's processes: ${JSON.stringify(kinds)}`);
       const renderer = kinds.renderer.reduce((a, b) => (b.rss > a.rss ? b : a));

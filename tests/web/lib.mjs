@@ -60,13 +60,15 @@ export async function startServer(root) {
   };
   pack(base);
   let offline = false;
-  const server = createServer((req, res) => {
+  const holds = new Map();  // path -> promise the response waits for
+  const server = createServer(async (req, res) => {
     const url = new URL(req.url, 'http://localhost');
     let rel = decodeURIComponent(url.pathname);
     if (rel.endsWith('/')) rel += 'index.html';
     const file = normalize(join(base, rel));
     const entry = { method: req.method, path: url.pathname, status: 200, bytes: 0 };
     requests.push(entry);
+    if (holds.has(url.pathname)) await holds.get(url.pathname);
     if (offline) {
       entry.status = 0;
       req.socket.destroy();
@@ -119,6 +121,17 @@ export async function startServer(root) {
   return {
     url: `http://127.0.0.1:${port}/`,
     requests,
+    // Requests for `path` wait until the returned function is called.
+    hold: (path) => {
+      let release;
+      holds.set(path, new Promise((ok) => {
+        release = ok;
+      }));
+      return () => {
+        holds.delete(path);
+        release();
+      };
+    },
     // With the server offline every request fails at once, as with no network.
     setOffline: (on) => {
       offline = on;

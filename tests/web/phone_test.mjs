@@ -384,8 +384,20 @@ async function main() {
     page.on('console', (m) => consoleLines.push(`[${m.type()}] ${m.text()}`));
     console.log(`site ${SITE} on ${server.url}, browser ${exe}`);
 
-    // The title, from navigation start.
+    // The preloader: the engine held back at the server while the title's other files arrive, so
+    // the bar is seen moving.
+    const siteManifest = JSON.parse(readFileSync(join(SITE, 'manifest.json'), 'utf8'));
+    const releaseEngine = server.hold(`/${siteManifest.wasm.url}`);
     await page.goto(server.url, { waitUntil: 'commit' });
+    await page.waitForFunction(() => parseInt(document.getElementById('loading-percent').textContent, 10) > 0, null,
+      { polling: 20, timeout: TITLE_TIMEOUT_MS }).catch(() => fail('the preloader\'s bar never moved'));
+    if (!(await page.isVisible('#loading-bar')) || (await page.evaluate(() => !!window.escapeTest))) {
+      fail('the preloader is not showing while the engine is held back');
+    }
+    await shot('preloader');
+    releaseEngine();
+
+    // The title, from navigation start.
     const titleMs = await waitTitle();
     const timing = await page.evaluate(() => (window.EscapeAssets && window.EscapeAssets.timing) || null);
     console.log(`title drawn ${titleMs.toFixed(0)} ms after navigation start${timing ? ` (loader: ${JSON.stringify(Object.fromEntries(Object.entries(timing).map(([k, v]) => [k, Math.round(v)])))})` : ''}`);
@@ -393,7 +405,6 @@ async function main() {
     if (st.scene !== 'TitleScene' || st.view !== '') fail(`the first scene is "${st.scene}" view "${st.view}", not the title`);
     await shot('title');
     checkMissing(server);
-    const siteManifest = JSON.parse(readFileSync(join(SITE, 'manifest.json'), 'utf8'));
     for (const f of [siteManifest.wasm.url, siteManifest.engine.url, siteManifest.font.url]) {
       if (!server.requests.some((r) => r.path === `/${f}`)) fail(`the page never loaded ${f}`);
     }
