@@ -330,7 +330,10 @@ async function fullStorage() {
   await tap('TitleManager.PushNewGame', () => true, 'the question over the saved game');
   await tap('TitleManager.NewGameCheck_Yes', (s) => s.scene === 'TitleScene', 'New Game confirmed');
   const pressed = Date.now();
-  await waitState((s) => Object.keys(s.committed).length === 0, 'the emptied save committed');
+  // Emptied of progress (settings, kept apart from progress, may stay).
+  const emptied = await waitState((s) => Object.keys(s.committed).every((k) => k.startsWith('KEY_SETTING_')),
+    'the emptied save committed');
+  if (Object.keys(emptied.committed).length) console.log(`kept by New Game: ${Object.keys(emptied.committed).join(', ')}`);
   const filled = await page.evaluate(() => {
     let n = 0;
     for (const size of [1 << 20, 1 << 14, 1 << 8, 1]) {
