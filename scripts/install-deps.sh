@@ -5,7 +5,7 @@ set -e
 PACKAGES="cmake g++ make pkg-config \
  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev \
  libsqlite3-dev sqlite3 nlohmann-json3-dev librsvg2-bin fonts-ipafont-gothic \
- libgtest-dev libgmock-dev libbenchmark-dev $*"
+ libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth $*"
 missing=""
 for p in $PACKAGES; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -19,11 +19,15 @@
 
 #include "app/common/AppSetup.h"
 #include "app/common/LoadNotice.h"
+#include "app/common/PlayRecorder.h"
+#include "app/common/RecordingFiles.h"
+#include "app/script/WindowHost.h"
 #include "game/Texts.h"
 #include "game/exploration/MoveManager.h"
 #include "game/exploration/Views.h"
 #include "game/menu/Settings.h"
 #include "platform/Ads.h"
+#include "platform/FrameStepper.h"
 #include "platform/Runtime.h"
 #include "platform/SaveStore.h"
 #include "platform/SceneLoader.h"
@@ -41,8 +45,11 @@ namespace {
 void usage(std::FILE* to) {
     std::fprintf(
         to,
-        "usage: escape [--screenshot FILE [--frames N]] [--stats] [--scene NAME] [--seconds S] [--tour]\n"
-        "              [--first-frame]\n"
+        "usage: escape [--store FILE] [--screenshot FILE [--frames N]] [--stats] [--scene NAME] [--seconds S]\n"
+        "              [--tour] [--first-frame]\n"
+        "       escape --replay SCRIPT [--speed N] [--stay] [--store FILE]\n"
+        "  --store FILE       play on this save instead of the one in the per-user data folder;\n"
+        "                     the play is recorded in recordings/ beside it\n"
         "  --screenshot FILE  write the frame drawn after N frames (default 30) as PNG and quit\n"
         "  --frames N         frames to run before the screenshot\n"
         "  --stats            print once a second: stats frames=N drawn=N p50_ms=X p99_ms=X views=N\n"
@@ -57,20 +64,30 @@ void usage(std::FILE* to) {
         "  --first-frame      print first_frame_ms=X, the time from the launch (ESCAPE_LAUNCHED_AT,\n"
         "                     nanoseconds of the realtime clock, else the start of main) to the first\n"
         "                     frame presented, and quit\n"
+        "  --replay SCRIPT    play a script of the scripted player (a recording, say) in the window,\n"
+        "                     on a temporary save unless --store is given; exits with its status\n"
+        "  --speed N          game time N times real time in a replay (default 1)\n"
+        "  --stay             keep the window open after the replay's last line\n"
         "  --help             this text\n"
         "Environment: ESCAPE_CONTENT_DIR, ESCAPE_ASSET_DIR override the built-in folders.\n");
 }
 
-// The durable store in the per-user data folder; a volatile one when there is no such folder. Null
-// when another running game owns the save.
-std::unique_ptr<platform::SaveStore> openStore(platform::DeviceLog& log) {
+// The per-user data folder (with its trailing slash), or "" when there is none.
+std::string dataFolder(platform::DeviceLog& log) {
     char* pref = SDL_GetPrefPath("studio", "escape");
     if (!pref) {
         log.write(std::string("no folder for saved games, progress will not be kept: ") + SDL_GetError());
-        return std::make_unique<platform::MemoryStore>();
+        return {};
     }
-    const std::string path = std::string(pref) + "store.db";
+    std::string folder = pref;
     SDL_free(pref);
+    return folder;
+}
+
+// The durable store at path; a volatile one when there is no path. Null when another running game
+// owns the save.
+std::unique_ptr<platform::SaveStore> openStore(const std::string& path, platform::DeviceLog& log) {
+    if (path.empty()) return std::make_unique<platform::MemoryStore>();
 #ifdef ESCAPE_HAVE_SQLITE_STORE
     auto store = std::make_unique<platform::SqliteStore>(path, log);
     if (store->inUseElsewhere()) return nullptr;
@@ -122,6 +139,8 @@ int main(int argc, char** argv) {
     bool tour = false;
     std::string startScene;
     std::optional<double> quitAfter;
+    app::script::ReplayOptions replay;
+    std::string storePath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -150,6 +169,18 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "escape: --seconds needs a positive number\n");
                 return 2;
             }
+        } else if (arg == "--replay" && i + 1 < argc) {
+            replay.script = argv[++i];
+        } else if (arg == "--speed" && i + 1 < argc) {
+            replay.speed = std::atof(argv[++i]);
+            if (!(replay.speed > 0) || replay.speed > 1e6) {
+                std::fprintf(stderr, "escape: --speed needs a number above 0\n");
+                return 2;
+            }
+        } else if (arg == "--stay") {
+            replay.stay = true;
+        } else if (arg == "--store" && i + 1 < argc) {
+            storePath = argv[++i];
         } else {
             std::fprintf(stderr, "escape: unknown argument %s\n", arg.c_str());
             usage(stderr);
@@ -158,6 +189,17 @@ int main(int argc, char** argv) {
     }
 
     const app::AppPaths paths = app::defaultPaths();
+    platform::sdl::WindowSettings settings;
+    settings.title = "escape";
+    settings.render.canvasWidth = app::kCanvasWidth;
+    settings.render.canvasHeight = app::kCanvasHeight;
+    settings.render.assetDir = paths.assetDir;
+    settings.render.fontFile = paths.fontFile;
+    if (!replay.script.empty()) {
+        replay.storePath = storePath;
+        return app::script::replayInWindow(replay, settings);
+    }
+
     platform::ClassRegistry registry;
     app::registerAllClasses(registry);
     platform::SceneLoader loader(registry, paths.contentDir + "/scenes", paths.assetDir);
@@ -168,7 +210,10 @@ int main(int argc, char** argv) {
     loader.extraSceneDirs = {demo.lexically_normal().string()};
 
     platform::sdl::SdlLog log;
-    const std::unique_ptr<platform::SaveStore> store = openStore(log);
+    const std::string saveFolder =
+        storePath.empty() ? dataFolder(log) : std::filesystem::absolute(storePath).parent_path().string();
+    if (storePath.empty() && !saveFolder.empty()) storePath = saveFolder + "store.db";
+    const std::unique_ptr<platform::SaveStore> store = openStore(storePath, log);
     if (!store) {
         // Two windows on one save would overwrite each other's progress.
         std::fprintf(stderr, "escape: the game is already running on this save; this one leaves it alone\n");
@@ -190,6 +235,15 @@ int main(int argc, char** argv) {
     platform::Runtime runtime(loader.source(), services);
     runtime.setCanvas(app::kCanvasWidth, app::kCanvasHeight);
     app::startLanguage(runtime, *store, preferredLanguages());
+    runtime.setFixedStep(platform::FrameStepper::kStep);
+    // The play is recorded from the store as it is now (its language settled), before the first
+    // frame; a replay starts at the title, so a start on another scene (a developer's) is not recorded.
+    const std::time_t started = std::time(nullptr);
+    std::unique_ptr<app::PlayRecorder> recorder;
+    if (!saveFolder.empty() && startScene.empty())
+        if (auto sink = app::startRecordingFile(saveFolder, started, log))
+            recorder = std::make_unique<app::PlayRecorder>(runtime, store->entries(), ads,
+                                                           app::sessionTime(started), std::move(sink));
 
     const std::string first = startScene.empty() ? app::firstScene(paths) : startScene;
     app::showLoadNotices(runtime, loader, paths.contentDir, app::firstScene(paths));
@@ -199,12 +253,6 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    platform::sdl::WindowSettings settings;
-    settings.title = "escape";
-    settings.render.canvasWidth = app::kCanvasWidth;
-    settings.render.canvasHeight = app::kCanvasHeight;
-    settings.render.assetDir = paths.assetDir;
-    settings.render.fontFile = paths.fontFile;
     std::string error;
     const std::unique_ptr<platform::sdl::Window> window = platform::sdl::Window::open(settings, log, error);
     if (!window) {
@@ -267,7 +315,11 @@ int main(int argc, char** argv) {
             SDL_PushEvent(&quit);
         };
     }
-    const int status = platform::sdl::runFrameLoop(*window, runtime, *store, &ads, log, loop);
-    store->commit();
+    // The loop's commits carry the recording along with the save.
+    std::unique_ptr<platform::SaveStore> recorded;
+    if (recorder) recorded = std::make_unique<app::StoreWithRecording>(*store, *recorder);
+    const int status =
+        platform::sdl::runFrameLoop(*window, runtime, recorded ? *recorded : *store, &ads, log, loop);
+    (recorded ? *recorded : *store).commit();
     return status;
 }

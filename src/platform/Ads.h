@@ -65,6 +65,7 @@ public:
     void setCreatives(HouseAdCreatives c) { shownCreatives = std::move(c); }
     const HouseAdCreatives& creatives() const { return shownCreatives; }
     void setLog(DeviceLog* l) { log = l; }
+    bool autoPlaying() const { return autoPlay; }
 
     // What the screen shows of the network.
     struct Overlay {

@@ -199,8 +199,20 @@ void Runtime::runFrame(double dt) {
         frameClock.dt = holding ? 0 : std::min(dt, 1.0 / 3);
         frameClock.time = k == 0 ? 0.0 : frameClock.time + frameClock.dt;
     }
+    ++framesSinceStart;
+    if (!inputs.empty()) {
+        const Input next = inputs.front();
+        inputs.pop_front();
+        if (next.key)
+            keysNext.insert(next.key);
+        else
+            taps.push_back(next.point);
+    }
     keysThisFrame = std::move(keysNext);
     keysNext.clear();
+    if (!keysThisFrame.empty())
+        for (InputObserver* o : std::vector<InputObserver*>(inputObservers))
+            for (char k : keysThisFrame) o->keyPressed(k);
 
     changed();
     flushStarts();                   // S1
@@ -251,16 +263,26 @@ void Runtime::endFrame() {
 }
 
 void Runtime::tap(Vec2 canvasPoint) {
-    taps.push_back(canvasPoint);
+    if (oneInputPerFrame)
+        inputs.push_back({0, canvasPoint});
+    else
+        taps.push_back(canvasPoint);
 }
 
 void Runtime::pressKey(char key) {
-    keysNext.insert(key);
+    if (oneInputPerFrame && key)
+        inputs.push_back({key, {}});
+    else
+        keysNext.insert(key);
 }
 
 void Runtime::handleTap(Vec2 p) {
-    if (svc.ads && svc.ads->tap(p)) return;
+    if (svc.ads && svc.ads->tap(p)) {
+        for (InputObserver* o : std::vector<InputObserver*>(inputObservers)) o->tapReached(p, nullptr, true);
+        return;
+    }
     SceneObject* hit = hitTest(p);
+    for (InputObserver* o : std::vector<InputObserver*>(inputObservers)) o->tapReached(p, hit, false);
     if (!hit || !hit->button || !hit->button->interactable) return;
     const std::vector<Binding> bindings = hit->button->onClick;  // a handler may change the scene
     for (const Binding& bd : bindings)

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <set>
@@ -40,6 +41,18 @@ struct Scene {
 // Loads a scene by name; on failure returns null and appends messages ("file: object path: what").
 using SceneSource = std::function<std::unique_ptr<Scene>(std::string_view name, Runtime& rt,
                                                          std::vector<std::string>& errors)>;
+
+// Told of the player's input as the game takes it (the app's recording of a play, the scripted
+// player's check of a recorded tap). Called on the frame thread, before any handler of the tap runs.
+class InputObserver {
+  public:
+    virtual ~InputObserver() = default;
+    // A tap in the input phase: the object it reached (null when none takes touches there), or the
+    // full-screen advertisement that took it.
+    virtual void tapReached(Vec2 canvasPoint, const SceneObject* hit, bool takenByAd) = 0;
+    // A key, at the start of the frame it is down in.
+    virtual void keyPressed(char key) = 0;
+};
 
 struct Services {
     SaveStore* store = nullptr;
@@ -91,6 +104,8 @@ class Runtime : public ActivationListener {
     // behaviours that run while held. A scene load lets go.
     void setHeld(bool held) { isHeld = held; }
     bool held() const { return isHeld; }
+    // Frames run since the runtime was made, across scene loads.
+    std::int64_t framesRun() const { return framesSinceStart; }
 
     // Input.
     void tap(Vec2 canvasPoint);  // handled in the next input phase
@@ -100,6 +115,11 @@ class Runtime : public ActivationListener {
     // The logical canvas (centre origin): taps outside it reach nothing, as no finger can land there.
     void setCanvas(float width, float height) { canvas = Rect{0, 0, width, height}; }
     bool multiTouchEnabled() const { return multiTouch; }
+    // With one input a frame, taps and keys given between two frames reach the game one a frame, in
+    // the order they came (a play can then be written down as one command a frame and played back).
+    void setOneInputPerFrame(bool on) { oneInputPerFrame = on; }
+    void addInputObserver(InputObserver& observer) { inputObservers.push_back(&observer); }
+    void removeInputObserver(InputObserver& observer) { std::erase(inputObservers, &observer); }
     SceneObject* hitTest(Vec2 canvasPoint) const;
     // Every effectively shown object in drawing order, with its transform and clip. The list is kept
     // until something may have changed it: the runtime runs game code (a frame, a call, a tap), an
@@ -234,6 +254,14 @@ class Runtime : public ActivationListener {
     };
     mutable std::vector<Walk> walkStack;
     std::set<char> keysNext, keysThisFrame;
+    struct Input {
+        char key;  // 0: a tap at point
+        Vec2 point;
+    };
+    std::deque<Input> inputs;  // waiting their frame, with one input a frame
+    bool oneInputPerFrame = false;
+    std::vector<InputObserver*> inputObservers;
+    std::int64_t framesSinceStart = 0;
     bool multiTouch = true;
     std::optional<Rect> canvas;
 };

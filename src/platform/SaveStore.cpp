@@ -59,4 +59,12 @@ void MemoryStore::set(const StoreKey& key, std::int32_t value) {
         key.remember(values.stamp(), values.add(key.name(), key.hash(), value));
 }
 
+SaveStore::Entries MemoryStore::entries() const {
+    Entries out;
+    out.reserve(values.size());
+    for (const KeyTable::Entry& e : values.all()) out.emplace_back(e.key, e.value);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -64,6 +65,10 @@ class SaveStore {
     }
     virtual void set(const StoreKey& key, std::int32_t value) { set(key.name(), value); }
     virtual void deleteAll() = 0;
+    // Every key with its value as the game reads it now (changes not yet committed included), sorted
+    // by key.
+    using Entries = std::vector<std::pair<std::string, std::int32_t>>;
+    virtual Entries entries() const = 0;
 
     // Called once after every frame with a monotonic clock in seconds; a durable store commits the
     // values changed since its last commit once they are a quarter of a second old.
@@ -110,6 +115,7 @@ class KeyTable {
     void clear();
     // Renewed whenever the entries' indices change, for the places keys remember.
     std::uint64_t stamp() const { return indexStamp; }
+    const std::vector<Entry>& all() const { return entries; }
 
   private:
     void place(std::uint32_t index);
@@ -129,6 +135,7 @@ class MemoryStore : public SaveStore {
     void set(const StoreKey& key, std::int32_t value) override;
     void deleteAll() override { values.clear(); }
     std::size_t size() const { return values.size(); }
+    Entries entries() const override;
 
   private:
     KeyTable::Entry* find(const StoreKey& key);

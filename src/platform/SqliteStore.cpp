@@ -806,6 +806,14 @@ void SqliteStore::deleteAll() {
     wipePending = true;
 }
 
+SaveStore::Entries SqliteStore::entries() const {
+    Entries out;
+    out.reserve(values.all().size());
+    for (const Table::Entry& e : values.all()) out.emplace_back(e.key, e.value);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 void SqliteStore::afterFrame(double nowSeconds) {
     if (readOnlySave) retryWriting(nowSeconds);
     if (!db) return;

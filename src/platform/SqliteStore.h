@@ -37,6 +37,7 @@ class SqliteStore : public SaveStore {
     std::int32_t get(const StoreKey& key, std::int32_t defaultValue) override;
     void set(const StoreKey& key, std::int32_t value) override;
     void deleteAll() override;
+    Entries entries() const override;
 
     void afterFrame(double nowSeconds) override;
     void commit() override;
@@ -106,6 +107,7 @@ class SqliteStore : public SaveStore {
         void clear();
         // Renewed whenever the entries' indices change, for the places keys remember.
         std::uint64_t stamp() const { return indexStamp; }
+        const std::vector<Entry>& all() const { return entries; }
 
       private:
         void place(std::uint32_t index);

@@ -50,6 +50,9 @@ std::optional<std::string> Player::execute(const Action& action) {
                 [this](const ExpectLogCommand& c) { expectLog(c); },
                 [this](const RestartCommand&) { restart(); },
                 [this](const AdsCommand& c) { setAds(c); },
+                [](const StoreCommand&) {
+                    fail("store lines belong at the head of a script, before any other");
+                },
                 [this](const ScreenshotCommand& c) { screenshot(c); },
                 // Branches need the script around them: run() steers them.
                 [](const IfCommand&) { fail("if, else and end steer a whole script, not one line"); },
@@ -74,17 +77,24 @@ void Player::scene(const SceneCommand& c) {
 }
 
 void Player::tap(const TapCommand& c) {
-    runtimePtr->tap({c.x, c.y});
+    tapWatch.reached.clear();
+    frameHost->tap(*runtimePtr, {c.x, c.y});
     frame();
+    if (!c.reaches) return;
+    const std::string found = tapWatch.reached.empty() ? "no tap" : tapWatch.reached.front();
+    if (found != *c.reaches)
+        fail("the play has gone another way: the recorded tap reached " + *c.reaches + ", this one reaches " +
+             found);
 }
 
 void Player::wait(const WaitCommand& c) {
+    if (c.frames) return frames(*c.frames);
     // Whole frames, at least one; the epsilon keeps "wait 0.5" at exactly 30 frames.
     frames(std::max(1, static_cast<int>(std::ceil(c.seconds / kFrame - 1e-6))));
 }
 
 void Player::key(const KeyCommand& c) {
-    runtimePtr->pressKey(c.key);
+    frameHost->key(*runtimePtr, c.key);
     frame();
 }
 
@@ -101,7 +111,9 @@ void Player::restart() {
 
 void Player::setAds(const AdsCommand& c) {
     adMode = c.mode;
+    adsInteractive = c.interactive;
     adsPtr->setMode(c.mode);
+    adsPtr->setAutoPlay(!c.interactive);
 }
 
 void Player::screenshot(const ScreenshotCommand& c) {
@@ -312,7 +324,7 @@ void Player::pressOnce(const std::string& handler) {
         for (platform::SceneObject* b : buttons) {
             platform::Vec2 point;
             if (!tappable(*b, point)) continue;
-            runtimePtr->tap(point);
+            frameHost->tap(*runtimePtr, point);
             frame();
             return;
         }
@@ -425,7 +437,7 @@ void Player::walkTo(const std::set<std::string>& views, const std::string& what)
             refused.insert({here, next->handler});
             continue;
         }
-        runtimePtr->tap(point);
+        frameHost->tap(*runtimePtr, point);
         frame();
         waitUntilSettled(nav);
         if (nav.currentView(*runtimePtr) == here) refused.insert({here, next->handler});

@@ -1,6 +1,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "app/script/Format.h"
@@ -54,15 +55,20 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r';
 }
 
-// Splits a line into words and quoted strings; stops at a `#` outside quotes.
-bool tokenize(std::string_view line, std::vector<Token>& out, std::string& error) {
+// Splits a line into words and quoted strings; stops at a `#` outside quotes (what follows it goes
+// to comment, when given).
+bool tokenize(std::string_view line, std::vector<Token>& out, std::string& error,
+              std::string* comment = nullptr) {
     std::size_t i = 0;
     while (i < line.size()) {
         if (isSpace(line[i])) {
             ++i;
             continue;
         }
-        if (line[i] == '#') break;
+        if (line[i] == '#') {
+            if (comment) *comment = std::string(line.substr(i + 1));
+            break;
+        }
         Token t;
         if (line[i] == '"') {
             t.quoted = true;
@@ -145,9 +151,24 @@ struct Malformed {
     std::string message;
 };
 
+// The words of a comment joined by single spaces.
+std::string words(std::string_view text) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && isSpace(text[i])) ++i;
+        std::size_t end = i;
+        while (end < text.size() && !isSpace(text[end])) ++end;
+        if (end > i) out.append(out.empty() ? "" : " ").append(text.substr(i, end - i));
+        i = end;
+    }
+    return out;
+}
+
 class LineParser {
   public:
-    explicit LineParser(std::vector<Token> tokens) : tokens(std::move(tokens)) {}
+    LineParser(std::vector<Token> tokens, std::string comment)
+        : tokens(std::move(tokens)), comment(std::move(comment)) {}
 
     Action parse() {
         const std::string& name = tokens[0].text;
@@ -175,14 +196,29 @@ class LineParser {
             constexpr double kFar = 1e6;  // far beyond any canvas, well inside a float
             if (std::fabs(x) > kFar || std::fabs(y) > kFar)
                 fail("tap point out of range: " + show(arg(0)) + " " + show(arg(1)));
-            return TapCommand{static_cast<float>(x), static_cast<float>(y)};
+            TapCommand c{static_cast<float>(x), static_cast<float>(y), std::nullopt};
+            const std::string said = words(comment);
+            if (said == "reaches" || said.starts_with("reaches ")) {
+                const std::string what = said.substr(std::min(said.size(), std::size_t{8}));
+                if (what.find(" on ") == std::string::npos)
+                    fail("a tap's comment \"reaches ...\" says WHAT on WHERE, got \"" + said + "\"");
+                c.reaches = what;
+            }
+            return c;
         }
         if (name == "wait") {
-            arity(1, 1, "wait SECONDS");
+            arity(1, 2, "wait SECONDS or wait N frames");
             const double s = number(arg(0));
+            if (count() == 2) {
+                if (arg(1).quoted || arg(1).text != "frames") fail("usage: wait N frames");
+                if (s != std::floor(s) || s < 1 || s > kLongestWait * 60)
+                    fail("wait N frames needs a whole number from 1 up to an hour's frames, got " +
+                         show(arg(0)));
+                return WaitCommand{s / 60, static_cast<int>(s)};
+            }
             if (s < 0) fail("wait needs seconds of 0 or more, got " + show(arg(0)));
             if (s > kLongestWait) fail("wait of more than an hour: " + show(arg(0)));
-            return WaitCommand{s};
+            return WaitCommand{s, std::nullopt};
         }
         if (name == "key") {
             arity(1, 1, "key KEY");
@@ -201,12 +237,25 @@ class LineParser {
             return RestartCommand{};
         }
         if (name == "ads") {
-            arity(1, 1, "ads fill|nofill|failshow");
+            arity(1, 2, "ads fill|nofill|failshow [interactive]");
+            const bool interactive = count() == 2;
+            if (interactive && (arg(1).quoted || arg(1).text != "interactive"))
+                fail("usage: ads fill|nofill|failshow [interactive]");
             const std::string& m = arg(0).text;
-            if (m == "fill") return AdsCommand{platform::AdMode::Fill};
-            if (m == "nofill") return AdsCommand{platform::AdMode::NoFill};
-            if (m == "failshow") return AdsCommand{platform::AdMode::FailShow};
+            if (m == "fill") return AdsCommand{platform::AdMode::Fill, interactive};
+            if (m == "nofill") return AdsCommand{platform::AdMode::NoFill, interactive};
+            if (m == "failshow") return AdsCommand{platform::AdMode::FailShow, interactive};
             fail("ads mode is fill, nofill or failshow, got " + show(arg(0)));
+        }
+        if (name == "store") {
+            if (count() == 1 && !arg(0).quoted && arg(0).text == "clear") return StoreCommand{true, "", 0};
+            arity(2, 2, "store clear or store KEY VALUE");
+            if (arg(0).text.empty()) fail("a store key is empty");
+            const double v = number(arg(1));
+            if (v != std::floor(v) || v < std::numeric_limits<std::int32_t>::min() ||
+                v > std::numeric_limits<std::int32_t>::max())
+                fail("a store value is a 32-bit whole number, got " + show(arg(1)));
+            return StoreCommand{false, arg(0).text, static_cast<std::int32_t>(v)};
         }
         if (name == "screenshot") {
             arity(1, 1, "screenshot FILE");
@@ -338,6 +387,7 @@ class LineParser {
     }
 
     std::vector<Token> tokens;
+    std::string comment;
 };
 
 }  // namespace
@@ -413,9 +463,13 @@ std::string describe(const Action& action) {
         }
         std::string operator()(const GotoCommand& c) const { return "goto " + quoteIfNeeded(c.view); }
         std::string operator()(const TapCommand& c) const {
-            return "tap " + formatNumber(c.x) + " " + formatNumber(c.y);
+            return "tap " + formatNumber(c.x) + " " + formatNumber(c.y) +
+                   (c.reaches ? "  # reaches " + *c.reaches : "");
         }
-        std::string operator()(const WaitCommand& c) const { return "wait " + formatNumber(c.seconds); }
+        std::string operator()(const WaitCommand& c) const {
+            return c.frames ? "wait " + std::to_string(*c.frames) + " frames"
+                            : "wait " + formatNumber(c.seconds);
+        }
         std::string operator()(const KeyCommand& c) const { return std::string("key ") + c.key; }
         std::string operator()(const SetCommand& c) const {
             return "set " + c.field.text() + " " + c.value.display();
@@ -433,15 +487,19 @@ std::string describe(const Action& action) {
         }
         std::string operator()(const RestartCommand&) const { return "restart"; }
         std::string operator()(const AdsCommand& c) const {
+            const std::string how = c.interactive ? " interactive" : "";
             switch (c.mode) {
                 case platform::AdMode::Fill:
-                    return "ads fill";
+                    return "ads fill" + how;
                 case platform::AdMode::NoFill:
-                    return "ads nofill";
+                    return "ads nofill" + how;
                 case platform::AdMode::FailShow:
-                    return "ads failshow";
+                    return "ads failshow" + how;
             }
             return "ads ?";
+        }
+        std::string operator()(const StoreCommand& c) const {
+            return c.clear ? "store clear" : "store " + quoteIfNeeded(c.key) + " " + std::to_string(c.value);
         }
         std::string operator()(const ScreenshotCommand& c) const {
             return "screenshot " + quoteIfNeeded(c.file);
@@ -463,10 +521,11 @@ LineResult parseLine(std::string_view line) {
         return r;
     }
     std::vector<Token> tokens;
-    if (!tokenize(line, tokens, r.error)) return r;
+    std::string comment;
+    if (!tokenize(line, tokens, r.error, &comment)) return r;
     if (tokens.empty()) return r;
     try {
-        r.action = LineParser(std::move(tokens)).parse();
+        r.action = LineParser(std::move(tokens), std::move(comment)).parse();
     } catch (const Malformed& m) {
         r.error = m.message;
     }
@@ -575,6 +634,7 @@ std::optional<Script> parseScript(std::string_view text, const std::string& file
     FaultList faults;
     BlockPairer blocks(script, faults);
     int lineNo = 0;
+    bool headDone = false;  // a command other than store and ads has come
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
@@ -583,6 +643,13 @@ std::optional<Script> parseScript(std::string_view text, const std::string& file
         std::string_view line = text.substr(start, end - start);
         if (lineNo == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);  // editors' BOM
         LineResult r = parseLine(line);
+        if (r.ok() && r.action) {
+            const bool head = std::holds_alternative<StoreCommand>(*r.action) ||
+                              std::holds_alternative<AdsCommand>(*r.action);
+            if (!head) headDone = true;
+            if (headDone && std::holds_alternative<StoreCommand>(*r.action))
+                r.error = "store lines belong at the head of a script, before any other command but ads";
+        }
         blocks.line(lineNo, r, line);
         if (!r.ok())
             faults.add(file + ":" + std::to_string(lineNo) + ": " + r.error);

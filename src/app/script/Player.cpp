@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/common/LoadNotice.h"
+#include "app/common/TapReport.h"
 #include "app/script/Fields.h"
 
 namespace app::script {
@@ -122,12 +123,23 @@ std::vector<std::string> Player::validate(const Script& script) const {
 }
 
 std::optional<std::string> Player::run(const Script& script) {
-    if (auto why = start()) return script.file + ":1: cannot start the game: " + *why;
     const std::vector<Command>& commands = script.commands;
-    for (std::size_t next = 0; next < commands.size();) {
+    std::vector<StoreCommand> storeHead;
+    std::optional<AdsCommand> adsHead;
+    std::size_t next = 0;
+    for (; next < commands.size(); ++next) {
+        if (const auto* s = std::get_if<StoreCommand>(&commands[next].action))
+            storeHead.push_back(*s);
+        else if (const auto* a = std::get_if<AdsCommand>(&commands[next].action))
+            adsHead = *a;
+        else
+            break;
+    }
+    if (auto why = start(storeHead, adsHead)) return script.file + ":1: cannot start the game: " + *why;
+    while (next < commands.size()) {
         const Command& command = commands[next++];
         const auto failed = [&](const std::string& why) {
-            quit();
+            if (!keepGame) quit();
             return script.file + ":" + std::to_string(command.line) + ": " + why;
         };
         // The branches take no frame of their own: a guarded tap comes as soon as an unguarded one.
@@ -145,23 +157,35 @@ std::optional<std::string> Player::run(const Script& script) {
         if (std::holds_alternative<EndCommand>(command.action)) continue;
         const std::int64_t before = framesTotal;
         if (auto why = execute(command.action)) return failed(*why);
-        if (framesTotal == before) frame();
+        if (framesTotal == before) {
+            try {
+                frame();
+            } catch (const CommandFailed& e) {
+                return failed(e.what());
+            }
+        }
     }
-    quit();
+    if (!keepGame) quit();
     return std::nullopt;
 }
 
-std::optional<std::string> Player::start() {
+std::optional<std::string> Player::start(const std::vector<StoreCommand>& storeHead,
+                                         const std::optional<AdsCommand>& adsHead) {
     quit();
     logPtr = std::make_unique<platform::MemoryLog>();
     audioPtr = std::make_unique<platform::RecordingAudio>();
-    adMode = platform::AdMode::Fill;
+    adMode = adsHead ? adsHead->mode : platform::AdMode::Fill;
+    adsInteractive = adsHead && adsHead->interactive;
     audioLabelled = soundsChecked = logChecked = 0;
     heard.clear();
-    return boot();
+    return boot(storeHead);
 }
 
-std::optional<std::string> Player::boot() {
+void Player::TapWatch::tapReached(platform::Vec2, const platform::SceneObject* hit, bool takenByAd) {
+    reached.push_back(tapReach(player->runtime(), hit, takenByAd));
+}
+
+std::optional<std::string> Player::boot(const std::vector<StoreCommand>& storeHead) {
     // A script given as --store by mistake must not be set aside as a damaged save.
     if (const std::string why = platform::SqliteStore::whyNotASave(storeFile); !why.empty())
         return "the store " + storeFile + " is not a save of this game (" + why + "); it is left as it is";
@@ -170,8 +194,17 @@ std::optional<std::string> Player::boot() {
         teardown();
         return "the store " + storeFile + " is in use by a game that is running; it is left as it is";
     }
+    if (!storeHead.empty()) {
+        for (const StoreCommand& s : storeHead) {
+            if (s.clear)
+                storePtr->deleteAll();
+            else
+                storePtr->set(s.key, s.value);
+        }
+        storePtr->commit();  // the save the game starts from, as a restart would find it
+    }
     adsPtr = std::make_unique<platform::HouseAdNetwork>();
-    adsPtr->setAutoPlay(true);
+    adsPtr->setAutoPlay(!adsInteractive);
     app::setUpHouseAds(*adsPtr, options.paths, *logPtr);
     adsPtr->setMode(adMode);
     urlsPtr = std::make_unique<platform::RecordingUrlOpener>(allowedUrls());
@@ -184,6 +217,8 @@ std::optional<std::string> Player::boot() {
     startLanguage(*runtimePtr, *storePtr, {options.language});
     runtimePtr->setCanvas(kCanvasWidth, kCanvasHeight);
     audioPtr->attachClock(runtimePtr->clock());
+    tapWatch.player = this;
+    runtimePtr->addInputObserver(tapWatch);
     framesSinceStart = 0;
     const std::string first = firstScene(options.paths);
     showLoadNotices(*runtimePtr, loader, options.paths.contentDir, first);
@@ -192,7 +227,13 @@ std::optional<std::string> Player::boot() {
         teardown();
         return why;
     }
-    frame();  // a player sees the first frame before the first tap
+    frameHost->started(*runtimePtr, *storePtr, *adsPtr);
+    try {
+        frame();  // a player sees the first frame before the first tap
+    } catch (const CommandFailed& e) {
+        teardown();
+        return std::string(e.what());
+    }
     return std::nullopt;
 }
 
@@ -209,6 +250,7 @@ void Player::kill() {
 
 void Player::teardown() {
     if (audioPtr) audioPtr->stopAllExcept({});  // it must not keep pointers into the dying scene
+    if (runtimePtr && runtimePtr->hasScene()) frameHost->ending(*runtimePtr);
     runtimePtr.reset();
     stringsPtr.reset();
     urlsPtr.reset();
@@ -217,6 +259,7 @@ void Player::teardown() {
 }
 
 void Player::frame() {
+    frameHost->beforeFrame(*runtimePtr);
     runtimePtr->runFrame(kFrame);
     // Before endFrame: a scene change there would take the clip fields that name the sounds with it.
     labelNewSounds();
@@ -224,6 +267,7 @@ void Player::frame() {
     ++framesSinceStart;
     ++framesTotal;
     storePtr->afterFrame(gameSeconds());
+    frameHost->afterFrame(*runtimePtr, *adsPtr, gameSeconds());
 }
 
 void Player::frames(int count) {

@@ -41,6 +41,23 @@ struct PlayerOptions {
     std::function<void(platform::ClassRegistry&)> extraClasses;
 };
 
+// Where the player's frames and input go: headless by default, the game's window for
+// `escape --replay` (taps become the window's own events, frames are drawn and paced).
+class FrameHost {
+  public:
+    virtual ~FrameHost() = default;
+    // A tap or key as the host's input gives it; it reaches the runtime by the next frame.
+    virtual void tap(platform::Runtime& runtime, platform::Vec2 canvasPoint) { runtime.tap(canvasPoint); }
+    virtual void key(platform::Runtime& runtime, char key) { runtime.pressKey(key); }
+    // Around each frame. beforeFrame may throw CommandFailed when the game has to stop (the window
+    // was closed); afterFrame gets the store's clock.
+    virtual void beforeFrame(platform::Runtime&) {}
+    virtual void afterFrame(platform::Runtime&, const platform::HouseAdNetwork&, double /*gameSeconds*/) {}
+    // A runtime was started (at the first scene, before its first frame) or is about to end.
+    virtual void started(platform::Runtime&, platform::SaveStore&, const platform::HouseAdNetwork&) {}
+    virtual void ending(platform::Runtime&) {}
+};
+
 class Player {
   public:
     static constexpr double kFrame = 1.0 / 60;
@@ -52,18 +69,27 @@ class Player {
 
     // The game's view navigation for goto, reach and `expect view`; without one they fail and say so.
     void setNavigation(std::unique_ptr<NavigationProvider> provider) { navigation = std::move(provider); }
+    // Headless unless given a host; the host must outlive the player's running game.
+    void setHost(FrameHost* host) { frameHost = host ? host : &headless; }
+    // When set, run() leaves the game running at the end of a script (held or failed) instead of
+    // quitting it: `escape --replay --stay` keeps the window open. quit() ends it.
+    void keepGameAfterRun(bool keep) { keepGame = keep; }
     const NavigationProvider* navigationProvider() const { return navigation.get(); }
 
     // Names the script uses that the class registry does not know, as "FILE:LINE: message".
     std::vector<std::string> validate(const Script& script) const;
-    // Plays a script from a fresh start, as a player starts the game (first scene, store as it is),
-    // and quits as the game does. Nullopt when every line holds, else "FILE:LINE: message".
+    // Plays a script from a fresh start, as a player starts the game (first scene, store as it is,
+    // after the `store` and `ads` lines at its head), and quits as the game does. Nullopt when every
+    // line holds, else "FILE:LINE: message".
     std::optional<std::string> run(const Script& script);
 
     // The same in pieces, for tests and tools. start() opens the store and loads the first scene
     // (nullopt, or why it could not); execute() carries out one command on the running game (nullopt,
     // or why it failed: no FILE:LINE); quit() commits the store and ends the game.
-    std::optional<std::string> start();
+    // The head's `store` lines are written to the store before the first scene loads; `ads` holds
+    // from the first frame.
+    std::optional<std::string> start(const std::vector<StoreCommand>& storeHead = {},
+                                     const std::optional<AdsCommand>& adsHead = std::nullopt);
     std::optional<std::string> execute(const Action& action);
     // Whether an if's comparison holds now (nullopt, holds set), or why its subject cannot be read.
     // It runs no frame.
@@ -99,12 +125,20 @@ class Player {
     std::optional<std::uint64_t> seed() const { return options.seed; }
 
   private:
+    // What the taps of the frame reached (TapReport.h), for the check of a recorded tap.
+    struct TapWatch : platform::InputObserver {
+        Player* player = nullptr;
+        std::vector<std::string> reached;
+        void tapReached(platform::Vec2, const platform::SceneObject* hit, bool takenByAd) override;
+        void keyPressed(char) override {}
+    };
+
     struct Heard {
         std::string clip;
         std::vector<std::string> names;  // the fields and aliases that held the clip when it played
     };
 
-    std::optional<std::string> boot();
+    std::optional<std::string> boot(const std::vector<StoreCommand>& storeHead = {});
     void kill();
     void teardown();
     void labelNewSounds();
@@ -151,8 +185,13 @@ class Player {
     std::unique_ptr<platform::Strings> stringsPtr;
     std::unique_ptr<platform::Runtime> runtimePtr;  // last: destroyed before the services it uses
     std::unique_ptr<NavigationProvider> navigation;
+    FrameHost headless;
+    FrameHost* frameHost = &headless;
+    TapWatch tapWatch;
+    bool keepGame = false;
 
     platform::AdMode adMode = platform::AdMode::Fill;
+    bool adsInteractive = false;
     std::int64_t framesSinceStart = 0;  // since the game (re)started: the store's clock
     std::int64_t framesTotal = 0;       // since the player started: "a frame between two commands"
     std::size_t audioLabelled = 0;      // events of audio() already labelled into heard

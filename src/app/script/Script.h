@@ -3,6 +3,7 @@
 // and "quoted strings" (UTF-8). The parser only checks the shape of a line; names are checked
 // against the class registry by the player before anything runs.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,11 +62,16 @@ struct PressCommand {
 struct GotoCommand {
     std::string view;
 };
+// A recorded tap carries what it reached ("MoveManager.AAATukue on WALL_LEFT", see TapReport.h) in
+// its comment, `tap X Y  # reaches ...`; a replay that reaches something else fails there.
 struct TapCommand {
     float x = 0, y = 0;
+    std::optional<std::string> reaches;
 };
+// `wait SECONDS`, or `wait N frames` (recordings count game time in frames).
 struct WaitCommand {
     double seconds = 0;
+    std::optional<int> frames;
 };
 struct KeyCommand {
     char key = 0;
@@ -86,8 +92,17 @@ struct ExpectLogCommand {
     std::string text;
 };
 struct RestartCommand {};
+// `ads MODE [interactive]`: interactive, a shown advertisement counts down and waits for a tap on its
+// close control, as in the game's window. At the head of a script it holds from the first frame.
 struct AdsCommand {
     platform::AdMode mode = platform::AdMode::Fill;
+    bool interactive = false;
+};
+// `store clear` or `store KEY VALUE`, only at the head of a script: the save the game starts from.
+struct StoreCommand {
+    bool clear = false;
+    std::string key;
+    std::int32_t value = 0;
 };
 struct ScreenshotCommand {
     std::string file;
@@ -106,7 +121,7 @@ struct EndCommand {};
 
 using Action = std::variant<SceneCommand, PressCommand, GotoCommand, TapCommand, WaitCommand, KeyCommand,
                             SetCommand, ExpectCommand, ExpectSoundsCommand, ExpectLogCommand, RestartCommand,
-                            AdsCommand, ScreenshotCommand, IfCommand, ElseCommand, EndCommand>;
+                            AdsCommand, StoreCommand, ScreenshotCommand, IfCommand, ElseCommand, EndCommand>;
 
 // One line in canonical form: the tests compare it, failure messages quote it.
 std::string describe(const Action& action);

@@ -112,6 +112,7 @@ class Renderer : public Painter {
     Letterbox letterbox() const override;
     // An output pixel position as a canvas point (centre origin, y up).
     Vec2 toCanvas(Vec2 pixel) const { return letterbox().toCanvas(pixel); }
+    Vec2 toPixel(Vec2 canvasPoint) const { return letterbox().toPixel(canvasPoint); }
 
     // The painter's operations (see FrameDrawing.h).
     void clear() override;

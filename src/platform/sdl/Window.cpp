@@ -6,7 +6,6 @@
 #include <cmath>
 #include <csignal>
 #include <optional>
-#include <set>
 
 #include "platform/FrameDrawing.h"
 #include "platform/FrameStats.h"
@@ -153,6 +152,13 @@ Vec2 Window::touchToCanvas(float x, float y) const {
     return drawer->toCanvas({x * static_cast<float>(ow), y * static_cast<float>(oh)});
 }
 
+Vec2 Window::canvasToTouch(Vec2 canvasPoint) const {
+    int ow = 1, oh = 1;
+    SDL_GetRendererOutputSize(output, &ow, &oh);
+    const Vec2 pixel = drawer->toPixel(canvasPoint);
+    return {pixel.x / static_cast<float>(std::max(ow, 1)), pixel.y / static_cast<float>(std::max(oh, 1))};
+}
+
 bool Window::saveDrawn(const std::string& path, std::string& error) const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(output, &w, &h);
@@ -171,9 +177,46 @@ bool Window::saveDrawn(const std::string& path, std::string& error) const {
     return ok;
 }
 
+WindowInput::WindowInput(const Window& window) : window(window) {
+    installTerminateHandler();
+}
+
+bool WindowInput::handle(const SDL_Event& e, Runtime& runtime, SaveStore& store) {
+    switch (e.type) {
+        case SDL_QUIT:
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                runtime.tap(window.windowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_FINGERDOWN:
+            // With multi-touch off only the first finger down taps, as on the phones.
+            if (runtime.multiTouchEnabled() || fingers.empty())
+                runtime.tap(window.touchToCanvas(e.tfinger.x, e.tfinger.y));
+            fingers.insert(e.tfinger.fingerId);
+            break;
+        case SDL_FINGERUP:
+            fingers.erase(e.tfinger.fingerId);
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat)
+                if (char k = keyOf(e.key.keysym.sym)) runtime.pressKey(k);
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) store.commit();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            store.commit();
+            break;
+        default:
+            break;
+    }
+    return terminateRequested != 0;
+}
+
 int runFrameLoop(Window& window, Runtime& runtime, SaveStore& store, const HouseAdNetwork* ads,
                  DeviceLog& log, const LoopOptions& options) {
-    installTerminateHandler();
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     const Uint64 start = SDL_GetPerformanceCounter();
     auto seconds = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - start) / ticksPerSecond; };
@@ -185,7 +228,7 @@ int runFrameLoop(Window& window, Runtime& runtime, SaveStore& store, const House
     bool everPresented = false;      // the first present has been reported
     std::uint64_t onScreen = 0;      // digest of what the window shows
     std::uint64_t viewsDrawn = 0;    // the runtime's view changes when the last frame was drawn
-    std::set<SDL_FingerID> fingers;  // fingers now on the screen
+    WindowInput input(window);
     std::int64_t frames = 0;
     std::optional<FrameStats> stats;
     if (options.stats) stats.emplace(options.stats);
@@ -217,44 +260,11 @@ int runFrameLoop(Window& window, Runtime& runtime, SaveStore& store, const House
         SDL_Event e;
         bool quit = false;
         while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-                case SDL_QUIT:
-                    quit = true;
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                        runtime.tap(window.windowToCanvas(static_cast<float>(e.button.x),
-                                                          static_cast<float>(e.button.y)));
-                    break;
-                case SDL_FINGERDOWN:
-                    // With multi-touch off only the first finger down taps, as on the phones.
-                    if (runtime.multiTouchEnabled() || fingers.empty())
-                        runtime.tap(window.touchToCanvas(e.tfinger.x, e.tfinger.y));
-                    fingers.insert(e.tfinger.fingerId);
-                    break;
-                case SDL_FINGERUP:
-                    fingers.erase(e.tfinger.fingerId);
-                    break;
-                case SDL_KEYDOWN:
-                    if (!e.key.repeat)
-                        if (char k = keyOf(e.key.keysym.sym)) runtime.pressKey(k);
-                    break;
-                case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) store.commit();
-                    if (windowNeedsDrawing(e.window.event)) redraw = true;
-                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window.withinBounds();
-                    break;
-                case SDL_RENDER_TARGETS_RESET:
-                case SDL_RENDER_DEVICE_RESET:
-                    redraw = true;
-                    break;
-                case SDL_APP_WILLENTERBACKGROUND:
-                case SDL_APP_DIDENTERBACKGROUND:
-                    store.commit();
-                    break;
-                default:
-                    break;
-            }
+            if (input.handle(e, runtime, store)) quit = true;
+            if ((e.type == SDL_WINDOWEVENT && windowNeedsDrawing(e.window.event)) ||
+                e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET)
+                redraw = true;
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window.withinBounds();
         }
         if (quit || terminateRequested) {
             store.commit();

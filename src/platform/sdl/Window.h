@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/Ads.h"
@@ -52,8 +53,9 @@ class Window {
 
     // A point in window coordinates (mouse events) as a canvas point.
     Vec2 windowToCanvas(float x, float y) const;
-    // A touch position (0..1 across the window) as a canvas point.
+    // A touch position (0..1 across the window) as a canvas point, and back.
     Vec2 touchToCanvas(float x, float y) const;
+    Vec2 canvasToTouch(Vec2 canvasPoint) const;
     // Writes what has been drawn since the last present to a PNG file.
     bool saveDrawn(const std::string& path, std::string& error) const;
 
@@ -71,6 +73,21 @@ class Window {
     std::optional<PixelSize> askedFor;  // the bounded size last asked for, logged once
 };
 
+// The window's input, for the frame loop and for a replay that feeds the window events: a left click
+// and the first finger down become taps (a finger's mouse copy is ignored), letters and digits key
+// presses, and focus loss or going to the background commits the store.
+class WindowInput {
+  public:
+    // Also makes SIGTERM a request to quit.
+    explicit WindowInput(const Window& window);
+    // Hands one event to the game; true when it asks the game to quit.
+    bool handle(const SDL_Event& e, Runtime& runtime, SaveStore& store);
+
+  private:
+    const Window& window;
+    std::set<SDL_FingerID> fingers;  // fingers now on the screen
+};
+
 struct LoopOptions {
     // When set, the frame drawn after this many frames is written there and the loop ends.
     std::string screenshotPath;
@@ -84,7 +101,8 @@ struct LoopOptions {
 };
 
 // Runs frames until the player quits: input becomes taps and key presses, the runtime steps with
-// the measured time, the frame is drawn and presented, and the store gets its commits (on focus
+// the measured time (the game's runtime has a fixed step: every frame is 1/60 s of game time, so a
+// recorded play replays exactly), the frame is drawn and presented, and the store gets its commits (on focus
 // loss, going to the background, SIGTERM and quit). A frame that would look like the one on screen
 // is not drawn; while nothing moves the loop sleeps until an event or the next delayed call or tween
 // comes (at most a quarter of a second, so the store still commits in time), then runs the frames

@@ -88,7 +88,7 @@ void WebLoop::start() {
     emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibility);
     emscripten_set_beforeunload_callback(this, onBeforeUnload);
     web_listen_pagehide();
-    started = last = emscripten_get_now() / 1000;
+    started = emscripten_get_now() / 1000;
     // 0 frames a second: the browser's animation frames. Returns at once; the loop keeps us alive.
     emscripten_set_main_loop_arg(step, this, 0, EM_FALSE);
 }
@@ -97,25 +97,32 @@ void WebLoop::frame() {
     if (sceneLost || handedOver) return;
     const double now = emscripten_get_now() / 1000;
     painter.fitCanvas();
-    runtime.runFrame(now - last);  // the runtime caps a long pause (a tab in the background)
-    last = now;
-    // The canvas keeps what it shows: a frame that would look the same is not drawn again. Nor is
-    // one whose pictures are not all decoded: the last whole one stays, and it is tried again.
-    const std::uint64_t digest = frameDigest(painter.letterbox(), runtime, ads);
-    ++frames;
-    if (drawn == 0 || digest != onCanvas) {
-        painter.beginProbe();
-        drawFrame(painter, runtime, ads);
-        const bool whole = painter.endProbe();
-        painter.showWaiting(!whole);
-        if (whole) {
-            drawFrame(painter, runtime, ads);
-            onCanvas = digest;
-            ++drawn;
-            if (onFrameDrawn) onFrameDrawn();
-        }
+    // Whole fixed frames, so that a recorded play replays exactly (a tab in the background is not
+    // caught up beyond a third of a second).
+    const int due = stepper.due(now);
+    for (int i = 0; i < due && runtime.hasScene(); ++i) {
+        if (i > 0) runtime.endFrame();
+        runtime.runFrame(FrameStepper::kStep);
+        ++frames;
     }
-    runtime.endFrame();
+    if (due > 0) {
+        // The canvas keeps what it shows: a frame that would look the same is not drawn again. Nor is
+        // one whose pictures are not all decoded: the last whole one stays, and it is tried again.
+        const std::uint64_t digest = frameDigest(painter.letterbox(), runtime, ads);
+        if (drawn == 0 || digest != onCanvas) {
+            painter.beginProbe();
+            drawFrame(painter, runtime, ads);
+            const bool whole = painter.endProbe();
+            painter.showWaiting(!whole);
+            if (whole) {
+                drawFrame(painter, runtime, ads);
+                onCanvas = digest;
+                ++drawn;
+                if (onFrameDrawn) onFrameDrawn();
+            }
+        }
+        runtime.endFrame();
+    }
     store.afterFrame(emscripten_get_now() / 1000 - started);
     if (frameTimes.size() < kFrameTimesKept)
         frameTimes.push_back(static_cast<float>(emscripten_get_now() - now * 1000));

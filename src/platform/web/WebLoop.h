@@ -5,17 +5,18 @@
 
 #include "platform/Ads.h"
 #include "platform/DeviceLog.h"
+#include "platform/FrameStepper.h"
 #include "platform/Runtime.h"
 #include "platform/SaveStore.h"
 #include "platform/web/WebPainter.h"
 
 namespace platform::web {
 
-// The frame loop of the browser, driven by requestAnimationFrame: the runtime steps with the
-// measured time, the frame is drawn when it looks different from the one on the canvas, the store
-// gets its commits. Touches and mouse presses on the
-// canvas become taps, letters and digits key presses; the store commits when the page is hidden
-// or left. Only one loop may run.
+// The frame loop of the browser, driven by requestAnimationFrame: the runtime steps in whole 1/60 s
+// frames as time passes (FrameStepper), the frame is drawn when it looks different from the one on
+// the canvas, the store gets its commits. Touches and mouse presses on the canvas become taps,
+// letters and digits key presses; the store commits when the page is hidden or left. Only one loop
+// may run.
 class WebLoop {
   public:
     WebLoop(WebPainter& painter, Runtime& runtime, SaveStore& store, const HouseAdNetwork* ads,
@@ -55,7 +56,8 @@ class WebLoop {
     SaveStore& store;
     const HouseAdNetwork* ads;
     DeviceLog& log;
-    double started = 0, last = 0;
+    double started = 0;
+    FrameStepper stepper;
     double lastTouchMs = -1e9;
     std::int64_t frames = 0, drawn = 0;
     std::uint64_t onCanvas = 0;  // digest of what the canvas shows

@@ -4,6 +4,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -160,6 +161,12 @@ void WebStore::set(std::string_view key, std::int32_t value) {
 void WebStore::deleteAll() {
     values.clear();
     changed = true;
+}
+
+SaveStore::Entries WebStore::entries() const {
+    Entries out(values.values.begin(), values.values.end());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 void WebStore::afterFrame(double nowSeconds) {

@@ -23,6 +23,7 @@ class WebStore : public SaveStore {
     std::int32_t get(std::string_view key, std::int32_t defaultValue) override;
     void set(std::string_view key, std::int32_t value) override;
     void deleteAll() override;
+    Entries entries() const override;
 
     void afterFrame(double nowSeconds) override;
     void commit() override;

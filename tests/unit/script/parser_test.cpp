@@ -27,6 +27,15 @@ TEST(ScriptParser, ReadsEveryCommandOfTheLanguage) {
         {"goto WALL_LEFT", "goto WALL_LEFT"},
         {"tap -12.5 300", "tap -12.5 300"},
         {"tap 0 -0", "tap 0 0"},
+        {"tap 1.5 -2  #  reaches   MoveManager.AAATukue  on WALL_LEFT ",
+         "tap 1.5 -2  # reaches MoveManager.AAATukue on WALL_LEFT"},
+        {"tap 0 0 # reaches nothing on TitleScene", "tap 0 0  # reaches nothing on TitleScene"},
+        {"tap 3 4 # the lantern, reaches for it", "tap 3 4"},  // any other comment is only a comment
+        {"wait 12 frames", "wait 12 frames"},
+        {"store clear", "store clear"},
+        {"store KEY_T1OPEN -3", "store KEY_T1OPEN -3"},
+        {"store \"two words\" 1", "store \"two words\" 1"},
+        {"ads fill interactive", "ads fill interactive"},
         {"wait 0", "wait 0"},
         {"wait 1.25", "wait 1.25"},
         {"key d", "key d"},
@@ -126,6 +135,15 @@ TEST(ScriptParser, RefusesMalformedLinesSayingWhy) {
         {"wait -1", "0 or more"},
         {"wait 7200", "more than an hour"},
         {"wait \"1\"", "bad number"},
+        {"wait 0 frames", "whole number from 1"},
+        {"wait 1.5 frames", "whole number from 1"},
+        {"wait 3 seconds", "usage: wait N frames"},
+        {"tap 1 2 # reaches MoveManager.AAATukue", "WHAT on WHERE"},
+        {"store", "usage: store clear or store KEY VALUE"},
+        {"store KEY", "usage: store clear"},
+        {"store KEY 1.5", "32-bit whole number"},
+        {"store KEY 4294967296", "32-bit whole number"},
+        {"ads fill always", "usage: ads"},
         {"key", "usage: key KEY"},
         {"key ab", "one letter or digit"},
         {"key !", "one letter or digit"},
@@ -193,6 +211,18 @@ TEST(ScriptParser, ReportsEveryBadLineOfAFileWithItsLineNumber) {
     EXPECT_EQ(script->commands[1].line, 4);
     EXPECT_EQ(describe(script->commands[1].action), "press Push");  // the \r of a Windows line is a space
     EXPECT_EQ(script->commands[2].line, 5);
+}
+
+TEST(ScriptParser, TheSaveIsSetOnlyAtTheHeadOfAScript) {
+    std::vector<std::string> errors;
+    EXPECT_TRUE(parseScript("# a recording\nstore clear\nads nofill\nstore KEY_A 1\nwait 1\ntap 0 0\n",
+                            "ok.script", errors));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_FALSE(
+        parseScript("store clear\nwait 1\nstore KEY_A 1\nads fill\nstore KEY_B 2\n", "late.script", errors));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].rfind("late.script:3: store lines belong at the head", 0), 0u) << errors[0];
+    EXPECT_EQ(errors[1].rfind("late.script:5: store lines belong at the head", 0), 0u) << errors[1];
 }
 
 TEST(ScriptParser, PairsNestedBlocksAndPointsEachPastWhatItSkips) {
