@@ -42,9 +42,11 @@ web:
 
 # The browser version played in headless Chromium as a phone, by touch (tests/web/): the title,
 # a new game, a lock, an item, the save, a reload and Continue. Screenshots: build-web/test-artifacts/.
+# Then its recordings of play, replayed by the native scripted player (hence the native build).
 .PHONY: test-web bench-web web-test-deps
-test-web: web web-test-deps
+test-web: web build web-test-deps
 	@node tests/web/phone_test.mjs
+	@node tests/web/recording_test.mjs
 
 # The browser version measured (tests/web/bench.mjs): bytes of a first visit, time to the title
 # cold on a slow mobile network, warm and offline, memory after every view, frame times.

@@ -231,19 +231,21 @@ int main(int argc, char** argv) {
     app::setUpHouseAds(ads, paths, log);
     platform::sdl::SdlUrlOpener urls(app::allowedUrls(), log);
     const std::unique_ptr<platform::Strings> strings = app::loadStrings(log);
-    platform::Services services{store.get(), &audio, &log, &ads, &urls, strings.get()};
+    const std::time_t started = std::time(nullptr);
+    app::RecordingExportFile exporter(saveFolder, started, log);
+    platform::Services services{store.get(), &audio, &log, &ads, &urls, strings.get(), &exporter};
     platform::Runtime runtime(loader.source(), services);
     runtime.setCanvas(app::kCanvasWidth, app::kCanvasHeight);
     app::startLanguage(runtime, *store, preferredLanguages());
     runtime.setFixedStep(platform::FrameStepper::kStep);
     // The play is recorded from the store as it is now (its language settled), before the first
     // frame; a replay starts at the title, so a start on another scene (a developer's) is not recorded.
-    const std::time_t started = std::time(nullptr);
     std::unique_ptr<app::PlayRecorder> recorder;
     if (!saveFolder.empty() && startScene.empty())
         if (auto sink = app::startRecordingFile(saveFolder, started, log))
             recorder = std::make_unique<app::PlayRecorder>(runtime, store->entries(), ads,
                                                            app::sessionTime(started), std::move(sink));
+    exporter.setRecorder(recorder.get());
 
     const std::string first = startScene.empty() ? app::firstScene(paths) : startScene;
     app::showLoadNotices(runtime, loader, paths.contentDir, app::firstScene(paths));

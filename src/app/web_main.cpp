@@ -1,17 +1,24 @@
 // The game in a phone's browser: the page (web/) has preloaded the pictures, sounds and font and
 // written the scenes to /content/scenes before this runs.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/common/AppSetup.h"
 #include "app/common/LoadNotice.h"
+#include "app/common/PlayRecorder.h"
+#include "app/common/RecordingFiles.h"
 #include "game/exploration/MoveManager.h"
 #include "game/exploration/Views.h"
 #include "platform/Ads.h"
+#include "platform/FrameStepper.h"
+#include "platform/PlayRecording.h"
 #include "platform/Runtime.h"
 #include "platform/SceneLoader.h"
 #include "platform/Strings.h"
@@ -20,11 +27,52 @@
 #include "platform/web/WebLog.h"
 #include "platform/web/WebLoop.h"
 #include "platform/web/WebPainter.h"
+#include "platform/web/WebRecordings.h"
 #include "platform/web/WebStore.h"
 #include "platform/web/WebTestHook.h"
 #include "platform/web/WebUrlOpener.h"
 
 namespace {
+
+// The recording of this play in IndexedDB, one session a page load.
+class BrowserRecording : public app::RecordingSink {
+  public:
+    explicit BrowserRecording(std::string session) : session(std::move(session)) {
+        platform::web::WebRecordings::startSession(this->session, app::kSessionsKept);
+    }
+    bool append(std::string_view text) override {
+        platform::web::WebRecordings::append(session, text);
+        return true;  // written in the background; a failure is told on the console
+    }
+    std::string where() const override { return "IndexedDB escape-recordings, " + session; }
+
+  private:
+    std::string session;
+};
+
+// The session's name: its start to the millisecond, so that two page loads in one second keep apart.
+std::string sessionName(std::time_t started) {
+    char millis[8];
+    std::snprintf(millis, sizeof millis, ".%03d", static_cast<int>(std::fmod(emscripten_date_now(), 1000.0)));
+    return app::sessionStamp(started) + millis;
+}
+
+// The game's "save the recording": a download of everything recorded so far.
+class RecordingDownload : public platform::PlayRecording {
+  public:
+    explicit RecordingDownload(std::time_t started) : started(started) {}
+    std::string save() override {
+        if (!recorder) return {};
+        recorder->commit();  // the game time up to this moment
+        const std::string name = "play-" + app::sessionStamp(started) + ".script";
+        platform::web::WebRecordings::download(name, recorder->text());
+        return name;
+    }
+    app::PlayRecorder* recorder = nullptr;
+
+  private:
+    std::time_t started;
+};
 
 // Everything the page keeps running after main returns; the browser's frame loop drives it.
 struct WebApp {
@@ -41,6 +89,10 @@ struct WebApp {
     std::unique_ptr<platform::web::WebPainter> painter;
     std::unique_ptr<platform::web::WebLoop> loop;
     std::unique_ptr<platform::web::WebTestHook> hook;
+    std::time_t started = std::time(nullptr);
+    RecordingDownload download{started};
+    std::unique_ptr<app::PlayRecorder> recorder;
+    std::unique_ptr<app::StoreWithRecording> recordedStore;
 };
 
 WebApp* theApp = nullptr;
@@ -84,11 +136,19 @@ int main() {
     a->audio = std::make_unique<platform::web::WebAudio>(a->log);
     a->urls = std::make_unique<platform::web::WebUrlOpener>(app::allowedUrls(), a->log);
     a->strings = app::loadStrings(a->log);
-    platform::Services services{a->store.get(), a->audio.get(), &a->log,
-                                &a->ads,        a->urls.get(),  a->strings.get()};
+    platform::Services services{a->store.get(), a->audio.get(),   &a->log,       &a->ads,
+                                a->urls.get(),  a->strings.get(), &a->download};
     a->runtime = std::make_unique<platform::Runtime>(a->loader->source(), services);
     a->runtime->setCanvas(app::kCanvasWidth, app::kCanvasHeight);
     app::startLanguage(*a->runtime, *a->store, browserLanguages());
+    a->runtime->setFixedStep(platform::FrameStepper::kStep);
+    // The play is recorded from the save as it is now (its language settled), before the first
+    // frame; the loop's commits carry the recording along with the save.
+    a->recorder = std::make_unique<app::PlayRecorder>(
+        *a->runtime, a->store->entries(), a->ads, app::sessionTime(a->started),
+        std::make_unique<BrowserRecording>(sessionName(a->started)));
+    a->download.recorder = a->recorder.get();
+    a->recordedStore = std::make_unique<app::StoreWithRecording>(*a->store, *a->recorder);
 
     app::showLoadNotices(*a->runtime, *a->loader, a->paths.contentDir, "TitleScene");
     if (!a->runtime->loadScene("TitleScene")) {
@@ -98,7 +158,8 @@ int main() {
     }
 
     a->painter = std::make_unique<platform::web::WebPainter>(app::kCanvasWidth, app::kCanvasHeight, a->log);
-    a->loop = std::make_unique<platform::web::WebLoop>(*a->painter, *a->runtime, *a->store, &a->ads, a->log);
+    a->loop = std::make_unique<platform::web::WebLoop>(*a->painter, *a->runtime, *a->recordedStore, &a->ads,
+                                                       a->log);
     platform::Runtime& runtime = *a->runtime;
     auto moveManager = [&runtime]() -> game::MoveManager* {
         return runtime.hasScene() ? runtime.findBehaviour<game::MoveManager>() : nullptr;
@@ -125,4 +186,10 @@ int main() {
     a->hook->install(*a->loop);
     a->loop->start();
     return 0;
+}
+
+// The page's way to the same download (Module._escape_web_save_recording()), for a menu of the page
+// and the browser tests.
+extern "C" EMSCRIPTEN_KEEPALIVE void escape_web_save_recording() {
+    if (theApp) theApp->download.save();
 }

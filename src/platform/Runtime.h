@@ -20,6 +20,7 @@ class DeviceLog;
 class AdService;
 class UrlOpener;
 class Strings;
+class PlayRecording;
 
 // A frame-stepped routine. step() is called once right away when started, then once in the routine
 // phase of every later frame until it returns false.
@@ -61,6 +62,7 @@ struct Services {
     AdService* ads = nullptr;
     UrlOpener* urls = nullptr;
     Strings* strings = nullptr;  // none: texts given by id read as the id
+    PlayRecording* recording = nullptr;  // null where plays are not recorded
 };
 
 // The frame loop: start-ups, per-frame steps, taps, tweens, delayed calls and routines, in that

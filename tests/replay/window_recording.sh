@@ -64,6 +64,15 @@ whole=$(the_recording "$work/whole")
 same_save "$work/whole/played.db" "$work/whole/replayed.db"
 last=$(grep -n "reaches MoveManager.AAPush_Another" "$whole" | head -1 | cut -d: -f1)
 [ -n "$last" ] || fail "the whole game's recording never taps the final screen's button"
-{ head -n $((last - 1)) "$whole"; echo "wait 1"; echo "expect visible OPENURL_Gamen == 1"; } >"$work/to-the-end.script"
+{
+    head -n $((last - 1)) "$whole"
+    printf 'wait 1\nexpect visible OPENURL_Gamen == 1\npress MoveManager.SaveRecording\nexpect visible RecordingNote == 1\n'
+} >"$work/to-the-end.script"
 "$player" "$work/to-the-end.script" || fail "the whole game's recording does not reach the final screen"
+# There, in the window on a save of its own, the final screen's button saves the recording beside it.
+mkdir -p "$work/end"
+in_window "$work/to-the-end.script" "$work/end/played.db" || fail "the final screen's button does not work in the window"
+saved=("$work"/end/play-*.script)
+[ -f "${saved[0]}" ] || fail "the final screen's button saved no recording beside the save: $(ls "$work/end")"
+"$player" "${saved[0]}" || fail "the recording saved by the final screen's button does not replay"
 echo "window recordings replay exactly: part ($(wc -l <"$part") lines) and the whole game ($(wc -l <"$whole") lines)"

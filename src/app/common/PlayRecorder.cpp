@@ -1,6 +1,7 @@
 #include "app/common/PlayRecorder.h"
 
-#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/common/TapReport.h"
 
@@ -30,9 +31,13 @@ std::string quoted(std::string_view s) {
 }  // namespace
 
 std::string recordedNumber(float v) {
+    // The fewest digits that read back as the same float (a tap must land where it landed).
     char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(buffer, nullptr) == v) break;
+    }
+    return buffer;
 }
 
 PlayRecorder::PlayRecorder(platform::Runtime& rt, const platform::SaveStore::Entries& storeAtStart,

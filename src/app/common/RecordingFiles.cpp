@@ -49,12 +49,16 @@ std::string sessionTime(std::time_t t) {
     return stamp(t, "%Y-%m-%d %H:%M:%S UTC");
 }
 
+std::string sessionStamp(std::time_t t) {
+    return stamp(t, "%Y-%m-%d_%H-%M-%S");
+}
+
 std::unique_ptr<RecordingSink> startRecordingFile(const std::string& saveFolder, std::time_t startedAt,
                                                   platform::DeviceLog& log) {
     const fs::path folder = fs::path(saveFolder) / "recordings";
     std::error_code ec;
     fs::create_directories(folder, ec);
-    const std::string name = stamp(startedAt, "%Y-%m-%d_%H-%M-%S");
+    const std::string name = sessionStamp(startedAt);
     fs::path path = folder / (name + ".script");
     for (int n = 2; fs::exists(path, ec); ++n) path = folder / (name + "-" + std::to_string(n) + ".script");
     std::FILE* file = std::fopen(path.c_str(), "wx");
@@ -69,8 +73,7 @@ std::unique_ptr<RecordingSink> startRecordingFile(const std::string& saveFolder,
 
 std::string exportRecordingFile(const PlayRecorder& recorder, const std::string& saveFolder,
                                 std::time_t startedAt, platform::DeviceLog& log) {
-    const fs::path path =
-        fs::path(saveFolder) / ("play-" + stamp(startedAt, "%Y-%m-%d_%H-%M-%S") + ".script");
+    const fs::path path = fs::path(saveFolder) / ("play-" + sessionStamp(startedAt) + ".script");
     const fs::path partial = path.string() + ".part";
     const std::string text = recorder.text();
     std::FILE* file = std::fopen(partial.c_str(), "wb");
@@ -84,6 +87,15 @@ std::string exportRecordingFile(const PlayRecorder& recorder, const std::string&
         return {};
     }
     return path.string();
+}
+
+std::string RecordingExportFile::save() {
+    if (!recorder) {
+        log.write("nothing is recorded in this play, so there is no recording to save");
+        return {};
+    }
+    recorder->commit();  // the game time up to this moment
+    return exportRecordingFile(*recorder, saveFolder, startedAt, log);
 }
 
 }  // namespace app

@@ -209,8 +209,8 @@ std::optional<std::string> Player::boot(const std::vector<StoreCommand>& storeHe
     adsPtr->setMode(adMode);
     urlsPtr = std::make_unique<platform::RecordingUrlOpener>(allowedUrls());
     stringsPtr = loadStrings(*logPtr);
-    const platform::Services services{storePtr.get(), audioPtr.get(), logPtr.get(),
-                                      adsPtr.get(),   urlsPtr.get(),  stringsPtr.get()};
+    const platform::Services services{storePtr.get(), audioPtr.get(), logPtr.get(),     adsPtr.get(),
+                                      urlsPtr.get(),  stringsPtr.get(), options.recording};
     runtimePtr = std::make_unique<platform::Runtime>(loader.source(), services);
     runtimePtr->setFixedStep(kFrame);
     // The player's --language stands for the system's: what a first start follows.

@@ -17,6 +17,7 @@
 #include "platform/Audio.h"
 #include "platform/Behaviour.h"
 #include "platform/DeviceLog.h"
+#include "platform/PlayRecording.h"
 #include "platform/Runtime.h"
 #include "platform/SceneLoader.h"
 #include "platform/SqliteStore.h"
@@ -37,6 +38,8 @@ struct PlayerOptions {
     std::optional<std::uint64_t> seed;  // kept for the game's randomness; nothing draws on it yet
     AppPaths paths = defaultPaths();
     std::vector<std::string> extraSceneDirs = fixtureSceneDirs();
+    // What the game's "save the recording" reaches (null: it saves nothing).
+    platform::PlayRecording* recording = nullptr;
     // Further behaviour classes (tests add their own probes); the game's and the demo's are always there.
     std::function<void(platform::ClassRegistry&)> extraClasses;
 };

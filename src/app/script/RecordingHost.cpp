@@ -1,7 +1,5 @@
 #include "app/script/RecordingHost.h"
 
-#include "app/common/RecordingFiles.h"
-
 namespace app::script {
 
 void RecordingHost::afterFrame(platform::Runtime&, const platform::HouseAdNetwork&, double gameSeconds) {
@@ -16,9 +14,20 @@ void RecordingHost::started(platform::Runtime& runtime, platform::SaveStore& sto
     }
     if (!makeSink) return;
     const std::time_t now = std::time(nullptr);
-    if (auto sink = makeSink(now, *runtime.services().log))
+    platform::DeviceLog& log = *runtime.services().log;
+    if (auto sink = makeSink(now, log))
         recording =
             std::make_unique<PlayRecorder>(runtime, store.entries(), ads, sessionTime(now), std::move(sink));
+    if (recording && !exportFolder.empty()) {
+        exporter = std::make_unique<RecordingExportFile>(exportFolder, now, log);
+        exporter->setRecorder(recording.get());
+    }
+}
+
+RecordingHost::~RecordingHost() = default;
+
+std::string RecordingHost::save() {
+    return exporter ? exporter->save() : std::string();
 }
 
 void RecordingHost::ending(platform::Runtime&) {

@@ -32,7 +32,8 @@ WindowHost::WindowHost(platform::sdl::Window& w, double speed, const std::string
               ? SinkMaker()
               : [saveFolder](
                     std::time_t startedAt,
-                    platform::DeviceLog& log) { return startRecordingFile(saveFolder, startedAt, log); }),
+                    platform::DeviceLog& log) { return startRecordingFile(saveFolder, startedAt, log); },
+          saveFolder),
       window(w),
       input(w),
       speed(speed),
@@ -129,6 +130,7 @@ int replayInWindow(const ReplayOptions& options, const platform::sdl::WindowSett
                                        ? std::string()
                                        : std::filesystem::absolute(options.storePath).parent_path().string();
     WindowHost host(*window, options.speed, saveFolder);
+    playerOptions.recording = &host;
     Player player(playerOptions);
     player.setNavigation(std::make_unique<GameNavigation>());
     player.setHost(&host);

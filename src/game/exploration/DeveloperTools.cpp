@@ -56,6 +56,7 @@ void MoveManager::developerKeys() {
         {'S', &MoveManager::showStage},
         {'Z', &MoveManager::resetHouse},
         {'D', &MoveManager::clearStageStars},
+        {'R', &MoveManager::SaveRecording},
     };
     for (const Key& k : kKeys)
         if (keyDown(k.key)) (this->*k.action)();

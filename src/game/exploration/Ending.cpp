@@ -2,6 +2,7 @@
 #include "game/exploration/MoveManager.h"
 #include "game/exploration/SceneObjects.h"
 #include "game/second_half/Fifth.h"
+#include "platform/PlayRecording.h"
 #include "platform/Runtime.h"
 
 namespace game {
@@ -26,6 +27,12 @@ constexpr float kHouseSettleSeconds = 2;
 constexpr platform::Vec3 kTitleClearShown{500, 0, 0};
 constexpr float kCongratulationAfterSeconds = 4;
 constexpr float kLinksAfterSeconds = 2;
+
+// What the note on the final screen says after the recording of the play was saved (then its path or
+// the download's name), or that it could not be.
+constexpr const char* kRecordingSaved = "プレイの記録を保存しました:\n";
+constexpr const char* kRecordingNotSaved = "プレイの記録を保存できませんでした";
+constexpr float kRecordingNoteSeconds = 8;
 
 }  // namespace
 
@@ -85,6 +92,21 @@ void MoveManager::congratulation() {
 // The final screen only shows its links; the store link is a button of its own.
 void MoveManager::OPENURL() {
     setShown(OPENURL_Gamen, true);
+}
+
+// The recording of this play, kept for the player to send with a report (the final screen's button,
+// the developer key R).
+void MoveManager::SaveRecording() {
+    platform::PlayRecording* recording = runtime().services().recording;
+    const std::string where = recording ? recording->save() : std::string();
+    if (!RecordingNote || !RecordingNote->text) return;
+    RecordingNote->text->text = where.empty() ? std::string(kRecordingNotSaved) : kRecordingSaved + where;
+    setShown(RecordingNote, true);
+    invoke("HideRecordingNote", kRecordingNoteSeconds);
+}
+
+void MoveManager::HideRecordingNote() {
+    setShown(RecordingNote, false);
 }
 
 // The progress stays saved, so the title screen offers Continue.

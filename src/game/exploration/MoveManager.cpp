@@ -85,6 +85,7 @@ platform::ClassInfo MoveManager::describe() {
         .field("Title_Clear", &M::Title_Clear)
         .field("OPENURL_Gamen", &M::OPENURL_Gamen)
         .field("Congratulation", &M::Congratulation)
+        .field("RecordingNote", &M::RecordingNote)
         .field("No_Back", &M::No_Back)
         .image("Fade_Go", &M::Fade_Go)
         .image("Fade2_Go", &M::Fade2_Go)

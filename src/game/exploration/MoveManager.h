@@ -207,6 +207,8 @@ class MoveManager : public platform::Behaviour {
     void congratulation();
     void OPENURL();
     void AAPush_Another();
+    void SaveRecording();
+    void HideRecordingNote();
     void FadeOutBGM1();
     void FadeOutBGM2();
     void FadeInBGM1();
@@ -302,6 +304,7 @@ class MoveManager : public platform::Behaviour {
     platform::SceneObject* Title_Clear = nullptr;
     platform::SceneObject* OPENURL_Gamen = nullptr;
     platform::SceneObject* Congratulation = nullptr;
+    platform::SceneObject* RecordingNote = nullptr;  // says where SaveRecording put the recording
     platform::SceneObject* No_Back = nullptr;
 
   private:

@@ -46,6 +46,8 @@ void MoveManager::describeSecondHalf(Def& def) {
         .op("congratulation", &M::congratulation)
         .op("OPENURL", &M::OPENURL)
         .op("AAPush_Another", &M::AAPush_Another)
+        .op("SaveRecording", &M::SaveRecording)
+        .op("HideRecordingNote", &M::HideRecordingNote)
         .op("FadeOutBGM1", &M::FadeOutBGM1)
         .op("FadeOutBGM2", &M::FadeOutBGM2)
         .op("FadeInBGM1", &M::FadeInBGM1)

@@ -1,5 +1,6 @@
 // Recordings of play: what they hold, the rhythm they are written in, their size limit, and that a
 // recorded play of the real game replays to the same save, however much of it is kept.
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -194,6 +195,48 @@ TEST_F(RecordedGame, ARecordedPlayReplaysToTheSameSaveAndSoDoesEveryCutOfIt) {
         cut += lines[n] + "\n";
         const auto why = play(*gamePlayer(""), cut, "cut.script");
         EXPECT_FALSE(why) << "cut after line " << n + 1 << ": " << *why;
+    }
+}
+
+TEST_F(RecordedGame, TheDeveloperKeySavesTheRecordingBesideTheSaveAndSaysWhere) {
+    std::vector<std::string> pieces;
+    app::script::RecordingHost host(into(pieces), folder.path + "/saves");
+    std::filesystem::create_directories(folder.path + "/saves");
+    for (const bool recorded : {true, false}) {
+        SCOPED_TRACE(recorded ? "recorded" : "nothing recorded");
+        app::script::PlayerOptions o;
+        if (recorded) o.recording = &host;
+        app::script::Player p(o);
+        p.setNavigation(std::make_unique<app::script::GameNavigation>());
+        if (recorded) p.setHost(&host);
+        ASSERT_FALSE(p.start());
+        for (const char* l : {"wait 2.5", "press TitleManager.PushNewGame", "wait 5.2",
+                              "set MoveManager.developerTools 1", "goto TIGAI", "key R"}) {
+            const auto why = p.execute(*app::script::parseLine(l).action);
+            ASSERT_FALSE(why) << l << ": " << *why;
+            p.frame();
+        }
+        const platform::SceneObject* note = p.runtime().find("RecordingNote");
+        ASSERT_TRUE(note && note->text);
+        EXPECT_TRUE(note->activeInHierarchy());
+        const std::string said = note->text->text;
+        if (!recorded) {
+            EXPECT_EQ(said, "プレイの記録を保存できませんでした");
+            continue;
+        }
+        const std::string heading = "プレイの記録を保存しました:\n";
+        ASSERT_EQ(said.rfind(heading, 0), 0u) << said;
+        const std::string path = said.substr(heading.size());
+        EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(folder.path + "/saves"));
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), host.recorder()->text()) << "everything up to the key";
+        p.frames(8 * 60);
+        EXPECT_FALSE(note->activeInHierarchy()) << "the note goes after a few seconds";
+        p.quit();
+        const auto replayed = play(*gamePlayer(""), text.str() + "expect view == TIGAI\n", "saved.script");
+        EXPECT_FALSE(replayed) << *replayed;
     }
 }
 
