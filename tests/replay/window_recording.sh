@@ -18,7 +18,11 @@ command -v xvfb-run >/dev/null || fail "xvfb-run is missing (scripts/install-dep
 command -v sqlite3 >/dev/null || fail "sqlite3 is missing (scripts/install-deps.sh installs it)"
 
 in_window() {  # SCRIPT STORE: plays SCRIPT in the window on STORE, recorded beside it
-    xvfb-run -a -s "-screen 0 800x1000x24" "$escape" --replay "$1" --speed 1000 --store "$2"
+    # Under the sanitizers: the X libraries SDL loads (D-Bus, the GL driver) keep allocations for the
+    # life of the process, which the leak checker would report; the game's own code is checked for
+    # leaks by the unit tests that record and replay headless.
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        xvfb-run -a -s "-screen 0 800x1000x24" "$escape" --replay "$1" --speed 1000 --store "$2"
 }
 save_of() {
     sqlite3 "$1" "SELECT key, value FROM entries ORDER BY key" || fail "cannot read $1"
