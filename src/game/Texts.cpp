@@ -3,9 +3,9 @@
 namespace game::texts {
 
 std::vector<std::string> usedByCode() {
-    return {kHintCaptionLock, kHintCaptionItem,     kSeasonSpring,       kSeasonSummer,  kSeasonAutumn,
-            kSeasonWinter,    kAlreadyRunningTitle, kAlreadyRunningText, kMenuEffectsOn, kMenuEffectsOff,
-            kMenuMusicOn,     kMenuMusicOff,        kMenuLanguage};
+    return {kHintCaptionLock, kHintCaptionItem,     kSeasonSpring,       kSeasonSummer,   kSeasonAutumn,
+            kSeasonWinter,    kAlreadyRunningTitle, kAlreadyRunningText, kMenuEffectsOn,  kMenuEffectsOff,
+            kMenuMusicOn,     kMenuMusicOff,        kMenuLanguage,       kRecordingSaved, kRecordingNotSaved};
 }
 
 }  // namespace game::texts

@@ -27,6 +27,10 @@ inline constexpr const char* kMenuMusicOn = "menu.music.on";
 inline constexpr const char* kMenuMusicOff = "menu.music.off";
 inline constexpr const char* kMenuLanguage = "menu.language";
 
+// The note that says where the recording of a play was saved (its path follows), or that it was not.
+inline constexpr const char* kRecordingSaved = "recording.saved";
+inline constexpr const char* kRecordingNotSaved = "recording.not_saved";
+
 // Every id above, and those the code puts together (one per hint and answer page).
 std::vector<std::string> usedByCode();
 

@@ -2,7 +2,9 @@
 #include "game/exploration/MoveManager.h"
 #include "game/exploration/SceneObjects.h"
 #include "game/second_half/Fifth.h"
+#include "game/Texts.h"
 #include "platform/PlayRecording.h"
+#include "platform/Strings.h"
 #include "platform/Runtime.h"
 
 namespace game {
@@ -28,10 +30,6 @@ constexpr platform::Vec3 kTitleClearShown{500, 0, 0};
 constexpr float kCongratulationAfterSeconds = 4;
 constexpr float kLinksAfterSeconds = 2;
 
-// What the note on the final screen says after the recording of the play was saved (then its path or
-// the download's name), or that it could not be.
-constexpr const char* kRecordingSaved = "プレイの記録を保存しました:\n";
-constexpr const char* kRecordingNotSaved = "プレイの記録を保存できませんでした";
 constexpr float kRecordingNoteSeconds = 8;
 
 }  // namespace
@@ -100,7 +98,11 @@ void MoveManager::SaveRecording() {
     platform::PlayRecording* recording = runtime().services().recording;
     const std::string where = recording ? recording->save() : std::string();
     if (!RecordingNote || !RecordingNote->text) return;
-    RecordingNote->text->text = where.empty() ? std::string(kRecordingNotSaved) : kRecordingSaved + where;
+    const platform::Strings* strings = runtime().services().strings;
+    auto said = [strings](const char* id) { return strings ? strings->text(id) : std::string(id); };
+    // The path or the download's name under the heading.
+    RecordingNote->text->text =
+        where.empty() ? said(texts::kRecordingNotSaved) : said(texts::kRecordingSaved) + "\n" + where;
     setShown(RecordingNote, true);
     invoke("HideRecordingNote", kRecordingNoteSeconds);
 }

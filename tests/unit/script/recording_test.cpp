@@ -54,7 +54,10 @@ TEST_F(ScriptPlayer, TheRecordingIsWrittenInTheSavesRhythmAndEndsWithTheGameTime
     ASSERT_FALSE(player->start());
     ASSERT_EQ(pieces.size(), 1u) << "the head is written at the start";
     EXPECT_EQ(pieces[0].rfind("# A play of the game recorded", 0), 0u) << pieces[0];
-    const std::string head = "\nstore clear\nads fill\n";  // an empty save, the network as the player has it
+    // The save as the session found it (its language settled at the start), the network as the player has it.
+    std::string head = "\nstore clear\n";
+    for (const auto& [key, value] : player->store().entries()) head += "store " + key + " " + std::to_string(value) + "\n";
+    head += "ads fill\n";
     ASSERT_GE(pieces[0].size(), head.size());
     EXPECT_EQ(pieces[0].substr(pieces[0].size() - head.size()), head) << pieces[0];
 
