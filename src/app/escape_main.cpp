@@ -239,9 +239,10 @@ int main(int argc, char** argv) {
     app::startLanguage(runtime, *store, preferredLanguages());
     runtime.setFixedStep(platform::FrameStepper::kStep);
     // The play is recorded from the store as it is now (its language settled), before the first
-    // frame; a replay starts at the title, so a start on another scene (a developer's) is not recorded.
+    // frame; a replay starts at the title, so a start on another scene or a tour (a developer's) is not
+    // recorded.
     std::unique_ptr<app::PlayRecorder> recorder;
-    if (!saveFolder.empty() && startScene.empty())
+    if (!saveFolder.empty() && startScene.empty() && !tour)
         if (auto sink = app::startRecordingFile(saveFolder, started, log))
             recorder = std::make_unique<app::PlayRecorder>(runtime, store->entries(), ads,
                                                            app::sessionTime(started), std::move(sink));
