@@ -328,6 +328,8 @@ async function fullStorage() {
   await waitTitle();
   await waitTappable('TitleManager.PushNewGame', 6000);
   await tap('TitleManager.PushNewGame', () => true, 'the question over the saved game');
+  // The question opens on a frame after the press: wait for its button rather than racing it.
+  await waitTappable('TitleManager.NewGameCheck_Yes', 6000);
   await tap('TitleManager.NewGameCheck_Yes', (s) => s.scene === 'TitleScene', 'New Game confirmed');
   const pressed = Date.now();
   // Emptied of progress (settings, kept apart from progress, may stay).
