@@ -14,15 +14,29 @@ KeyTable::Entry* KeyTable::find(std::string_view key, std::size_t hash) {
     return nullptr;
 }
 
-std::uint32_t KeyTable::add(std::string_view key, std::size_t hash, std::int32_t value) {
+KeyTable::Entry* KeyTable::find(const StoreKey& key) {
+    std::uint32_t index = 0;
+    if (key.foundIn(indexStamp, index)) return &entries[index];
+    Entry* e = find(key.name(), key.hash());
+    if (e) key.remember(indexStamp, indexOf(*e));
+    return e;
+}
+
+std::uint32_t KeyTable::add(std::string_view key, std::size_t hash, std::int32_t value, bool dirty) {
     const auto index = static_cast<std::uint32_t>(entries.size());
-    entries.push_back(Entry{std::string(key), hash, value});
+    entries.push_back(Entry{std::string(key), hash, value, dirty});
     if (entries.size() * 2 > slots.size()) {
         slots.assign(std::max<std::size_t>(64, slots.size() * 2), 0);
         for (std::uint32_t i = 0; i < entries.size(); ++i) place(i);
     } else {
         place(index);
     }
+    return index;
+}
+
+std::uint32_t KeyTable::add(const StoreKey& key, std::int32_t value, bool dirty) {
+    const std::uint32_t index = add(key.name(), key.hash(), value, dirty);
+    key.remember(indexStamp, index);
     return index;
 }
 
@@ -39,32 +53,24 @@ void KeyTable::clear() {
     std::fill(slots.begin(), slots.end(), 0);
 }
 
-KeyTable::Entry* MemoryStore::find(const StoreKey& key) {
-    std::uint32_t index = 0;
-    if (key.foundIn(values.stamp(), index)) return &values.at(index);
-    KeyTable::Entry* e = values.find(key.name(), key.hash());
-    if (e) key.remember(values.stamp(), values.indexOf(*e));
-    return e;
+SaveStore::Entries KeyTable::sorted() const {
+    SaveStore::Entries out;
+    out.reserve(entries.size());
+    for (const Entry& e : entries) out.emplace_back(e.key, e.value);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 std::int32_t MemoryStore::get(const StoreKey& key, std::int32_t defaultValue) {
-    const KeyTable::Entry* e = find(key);
+    const KeyTable::Entry* e = values.find(key);
     return e ? e->value : defaultValue;
 }
 
 void MemoryStore::set(const StoreKey& key, std::int32_t value) {
-    if (KeyTable::Entry* e = find(key))
+    if (KeyTable::Entry* e = values.find(key))
         e->value = value;
     else
-        key.remember(values.stamp(), values.add(key.name(), key.hash(), value));
-}
-
-SaveStore::Entries MemoryStore::entries() const {
-    Entries out;
-    out.reserve(values.size());
-    for (const KeyTable::Entry& e : values.all()) out.emplace_back(e.key, e.value);
-    std::sort(out.begin(), out.end());
-    return out;
+        values.add(key, value);
 }
 
 }  // namespace platform

@@ -96,17 +96,25 @@ struct StringHash {
 };
 
 // Integers by key in a flat array with an open-addressing index: one probe into a small array and
-// one short compare, no node to chase and nothing allocated once a key is in.
+// one short compare, no node to chase and nothing allocated once a key is in. An entry keeps its
+// index until clear(), so keys can remember where they were found (StoreKey) and a store can list
+// its changed entries by index.
 class KeyTable {
   public:
     struct Entry {
         std::string key;
         std::size_t hash;
         std::int32_t value;
+        // Changed since the store last wrote it out; only a store that commits sets it.
+        bool dirty = false;
     };
     Entry* find(std::string_view key, std::size_t hash);
+    // The same, first where the key was last found in this table; remembers where it is.
+    Entry* find(const StoreKey& key);
     // `key` must not be present yet; returns the new entry's index (stable until clear).
-    std::uint32_t add(std::string_view key, std::size_t hash, std::int32_t value);
+    std::uint32_t add(std::string_view key, std::size_t hash, std::int32_t value, bool dirty = false);
+    // The same, and the key remembers the index.
+    std::uint32_t add(const StoreKey& key, std::int32_t value, bool dirty = false);
     Entry& at(std::uint32_t index) { return entries[index]; }
     std::uint32_t indexOf(const Entry& entry) const {
         return static_cast<std::uint32_t>(&entry - entries.data());
@@ -115,7 +123,8 @@ class KeyTable {
     void clear();
     // Renewed whenever the entries' indices change, for the places keys remember.
     std::uint64_t stamp() const { return indexStamp; }
-    const std::vector<Entry>& all() const { return entries; }
+    // Every key with its value, sorted by key.
+    SaveStore::Entries sorted() const;
 
   private:
     void place(std::uint32_t index);
@@ -135,10 +144,9 @@ class MemoryStore : public SaveStore {
     void set(const StoreKey& key, std::int32_t value) override;
     void deleteAll() override { values.clear(); }
     std::size_t size() const { return values.size(); }
-    Entries entries() const override;
+    Entries entries() const override { return values.sorted(); }
 
   private:
-    KeyTable::Entry* find(const StoreKey& key);
     KeyTable values;
 };
 

@@ -402,8 +402,7 @@ std::string describeValue(sqlite3_stmt* stmt, int col) {
 
 // Reads every usable row; rows that cannot be a 32-bit value under a text key are described in
 // `skipped` and left in the file untouched.
-template <typename Table>
-int loadRows(sqlite3* db, Table& out, std::vector<std::string>& skipped, int& skippedCount) {
+int loadRows(sqlite3* db, KeyTable& out, std::vector<std::string>& skipped, int& skippedCount) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM entries", -1, &stmt, nullptr);
     if (rc != SQLITE_OK) return rc;
@@ -422,7 +421,7 @@ int loadRows(sqlite3* db, Table& out, std::vector<std::string>& skipped, int& sk
                 // Keys are unique: the column is the primary key.
                 std::string_view key(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
                                      static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
-                out.add(key, Table::hashOf(key), static_cast<std::int32_t>(value), false);
+                out.add(key, StoreKey::hashOf(key), static_cast<std::int32_t>(value));
             }
         }
         if (why.empty()) continue;
@@ -726,43 +725,6 @@ SqliteStore::~SqliteStore() {
     releaseLock();
 }
 
-SqliteStore::Table::Entry* SqliteStore::Table::find(std::string_view key, std::size_t hash) {
-    if (slots.empty()) return nullptr;
-    std::size_t mask = slots.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        std::uint32_t slot = slots[i];
-        if (slot == 0) return nullptr;
-        Entry& entry = entries[slot - 1];
-        if (entry.hash == hash && entry.key == key) return &entry;
-    }
-}
-
-std::uint32_t SqliteStore::Table::add(std::string_view key, std::size_t hash, std::int32_t value,
-                                      bool dirty) {
-    auto index = static_cast<std::uint32_t>(entries.size());
-    entries.push_back(Entry{std::string(key), hash, value, dirty});
-    if (entries.size() * 2 > slots.size()) {
-        slots.assign(std::max<std::size_t>(64, slots.size() * 2), 0);
-        for (std::uint32_t i = 0; i < entries.size(); ++i) place(i);
-    } else {
-        place(index);
-    }
-    return index;
-}
-
-void SqliteStore::Table::place(std::uint32_t index) {
-    std::size_t mask = slots.size() - 1;
-    std::size_t i = entries[index].hash & mask;
-    while (slots[i] != 0) i = (i + 1) & mask;
-    slots[i] = index + 1;
-}
-
-void SqliteStore::Table::clear() {
-    indexStamp = StoreKey::newStamp();
-    entries.clear();
-    std::fill(slots.begin(), slots.end(), 0);
-}
-
 std::int32_t SqliteStore::get(std::string_view key, std::int32_t defaultValue) {
     return get(StoreKey(key), defaultValue);
 }
@@ -771,25 +733,15 @@ void SqliteStore::set(std::string_view key, std::int32_t value) {
     set(StoreKey(key), value);
 }
 
-SqliteStore::Table::Entry* SqliteStore::find(const StoreKey& key) {
-    std::uint32_t index = 0;
-    if (key.foundIn(values.stamp(), index)) return &values.at(index);
-    Table::Entry* entry = values.find(key.name(), key.hash());
-    if (entry) key.remember(values.stamp(), values.indexOf(*entry));
-    return entry;
-}
-
 std::int32_t SqliteStore::get(const StoreKey& key, std::int32_t defaultValue) {
-    const Table::Entry* entry = find(key);
+    const KeyTable::Entry* entry = values.find(key);
     return entry ? entry->value : defaultValue;
 }
 
 void SqliteStore::set(const StoreKey& key, std::int32_t value) {
-    Table::Entry* entry = find(key);
+    KeyTable::Entry* entry = values.find(key);
     if (!entry) {
-        const std::uint32_t index = values.add(key.name(), key.hash(), value, true);
-        key.remember(values.stamp(), index);
-        dirty.push_back(index);
+        dirty.push_back(values.add(key, value, true));
         return;
     }
     if (entry->value == value) return;
@@ -807,11 +759,7 @@ void SqliteStore::deleteAll() {
 }
 
 SaveStore::Entries SqliteStore::entries() const {
-    Entries out;
-    out.reserve(values.all().size());
-    for (const Table::Entry& e : values.all()) out.emplace_back(e.key, e.value);
-    std::sort(out.begin(), out.end());
-    return out;
+    return values.sorted();
 }
 
 void SqliteStore::afterFrame(double nowSeconds) {
@@ -977,7 +925,7 @@ bool SqliteStore::commitNow() {
     int rc = run(beginStmt);
     if (rc == SQLITE_OK && wipePending) rc = run(wipeStmt);
     for (std::size_t i = 0; rc == SQLITE_OK && i < dirty.size(); ++i) {
-        const Table::Entry& entry = values.at(dirty[i]);
+        const KeyTable::Entry& entry = values.at(dirty[i]);
         sqlite3_bind_text(upsertStmt, 1, entry.key.data(), static_cast<int>(entry.key.size()), SQLITE_STATIC);
         sqlite3_bind_int(upsertStmt, 2, entry.value);
         rc = run(upsertStmt);
@@ -1039,7 +987,7 @@ SqliteStore::Outcome SqliteStore::tryOpen(std::string& why, bool keepValues) {
         sqlite3_busy_timeout(handle, 1000);
         Verdict verdict = inspect(handle);
         std::string mode;
-        Table loaded;
+        KeyTable loaded;
         std::vector<std::string> skipped;
         int skippedCount = 0;
         if (verdict.damaged()) {
@@ -1148,7 +1096,7 @@ bool SqliteStore::loadReadOnly(std::string& why) {
     bool loaded = false;
     if (handle) {
         Verdict verdict = inspect(handle);
-        Table rows;
+        KeyTable rows;
         std::vector<std::string> skipped;
         int skippedCount = 0;
         if (verdict.damaged() || verdict.rc != SQLITE_OK) {

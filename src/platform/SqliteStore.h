@@ -85,36 +85,6 @@ class SqliteStore : public SaveStore {
     static bool copySave(const std::string& from, const std::string& to, std::string& why);
 
   private:
-    // The in-memory values: an open-addressing index over a flat array of entries. Cheaper than a
-    // node-based map on the frame path (one probe into a small array, no pointer chasing), and an
-    // entry keeps its index until deleteAll, so the pending list can refer to entries by index.
-    class Table {
-      public:
-        struct Entry {
-            std::string key;
-            std::size_t hash;
-            std::int32_t value;
-            bool dirty;
-        };
-        static std::size_t hashOf(std::string_view key) { return StoreKey::hashOf(key); }
-        Entry* find(std::string_view key, std::size_t hash);
-        // `key` must not be present yet.
-        std::uint32_t add(std::string_view key, std::size_t hash, std::int32_t value, bool dirty);
-        Entry& at(std::uint32_t index) { return entries[index]; }
-        std::uint32_t indexOf(const Entry& entry) const {
-            return static_cast<std::uint32_t>(&entry - entries.data());
-        }
-        void clear();
-        // Renewed whenever the entries' indices change, for the places keys remember.
-        std::uint64_t stamp() const { return indexStamp; }
-        const std::vector<Entry>& all() const { return entries; }
-
-      private:
-        void place(std::uint32_t index);
-        std::uint64_t indexStamp = StoreKey::newStamp();
-        std::vector<Entry> entries;
-        std::vector<std::uint32_t> slots;  // entry index + 1, 0 = free; a power of two, at most half full
-    };
     // CutShort is damage too, but what is left of the file is genuine and its readable rows are kept.
     enum class Outcome { Opened, Damaged, CutShort, Failed };
 
@@ -153,8 +123,8 @@ class SqliteStore : public SaveStore {
     // Lines about the opened file (skipped rows), logged once open() has said which file that is.
     std::vector<std::string> laterNotes;
 
-    Table::Entry* find(const StoreKey& key);
-    Table values;
+    // The in-memory values; an entry changed since the last commit is marked dirty and listed below.
+    KeyTable values;
     // Indices of the entries changed since the last successful commit.
     std::vector<std::uint32_t> dirty;
     bool wipePending = false;
