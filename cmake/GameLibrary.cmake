@@ -18,7 +18,8 @@ set(STRING_TABLES_SOURCE "${CMAKE_BINARY_DIR}/generated/StringTables.cpp")
 add_custom_command(OUTPUT "${STRING_TABLES_SOURCE}"
   COMMAND ${CMAKE_COMMAND} -DSTRINGS_DIR=${CMAKE_SOURCE_DIR}/content/strings -DOUTPUT=${STRING_TABLES_SOURCE}
           -P ${CMAKE_SOURCE_DIR}/cmake/EmbedStrings.cmake
-  DEPENDS ${STRING_TABLES} "${CMAKE_SOURCE_DIR}/cmake/EmbedStrings.cmake" VERBATIM)
+  DEPENDS ${STRING_TABLES} "${CMAKE_SOURCE_DIR}/cmake/EmbedStrings.cmake"
+          "${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake" VERBATIM)
 target_sources(escape_game PRIVATE "${STRING_TABLES_SOURCE}")
 # The font's licence as the system ships it, shown on the menu's credits page.
 set(ESCAPE_FONT_COPYRIGHT "/usr/share/doc/fonts-ipafont-gothic/copyright" CACHE FILEPATH
@@ -27,5 +28,6 @@ set(FONT_LICENCE_SOURCE "${CMAKE_BINARY_DIR}/generated/FontCopyright.cpp")
 add_custom_command(OUTPUT "${FONT_LICENCE_SOURCE}"
   COMMAND ${CMAKE_COMMAND} -DINPUT=${ESCAPE_FONT_COPYRIGHT} -DOUTPUT=${FONT_LICENCE_SOURCE}
           -DNAME=fontCopyrightFile -DNAMESPACE=game -P ${CMAKE_SOURCE_DIR}/cmake/EmbedText.cmake
-  DEPENDS "${ESCAPE_FONT_COPYRIGHT}" "${CMAKE_SOURCE_DIR}/cmake/EmbedText.cmake" VERBATIM)
+  DEPENDS "${ESCAPE_FONT_COPYRIGHT}" "${CMAKE_SOURCE_DIR}/cmake/EmbedText.cmake"
+          "${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake" VERBATIM)
 target_sources(escape_game PRIVATE "${FONT_LICENCE_SOURCE}")
