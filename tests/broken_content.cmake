@@ -1,8 +1,10 @@
-# A deliberately broken copy of the content that the scene checker must refuse.
+# A deliberately broken copy of the content that the scripted player must refuse.
 # Copies the scenes of SOURCE_DIR/content to a temporary folder, replaces FIND with REPLACE in FILE
-# (relative to content/scenes), and runs `SCRIPT_PLAYER --check` with ESCAPE_CONTENT_DIR pointing at
-# the copy. Passes only when the checker accepts the untouched copy and then refuses the broken one
-# with exit status 1 and a message matching EXPECT (a regular expression).
+# (relative to content/scenes), and runs SCRIPT_PLAYER with ESCAPE_CONTENT_DIR pointing at the copy:
+# `--check` (the scene checker), or the script SCRIPT when one is given. The pictures come from the
+# build's asset folder (ESCAPE_ASSET_DIR is separate): only scenes are copied. Passes only when the
+# player accepts the untouched copy and then refuses the broken one with exit status 1 and a message
+# matching EXPECT (a regular expression).
 #   cmake -DSCRIPT_PLAYER=build/escape-script -DSOURCE_DIR=. -DFILE=game/clear.json \
 #         "-DFIND=\"fadetime\": 4" "-DREPLACE=\"fadetime\": 0" "-DEXPECT=fadetime is 0" -P tests/broken_content.cmake
 foreach(setting SCRIPT_PLAYER SOURCE_DIR FILE FIND REPLACE EXPECT)
@@ -10,6 +12,11 @@ foreach(setting SCRIPT_PLAYER SOURCE_DIR FILE FIND REPLACE EXPECT)
     message(FATAL_ERROR "broken_content.cmake needs -D${setting}=...")
   endif()
 endforeach()
+if(SCRIPT)
+  set(run "${SCRIPT}")
+else()
+  set(run "--check")
+endif()
 if(NOT WORK_DIR)
   set(WORK_DIR "${CMAKE_CURRENT_BINARY_DIR}")
 endif()
@@ -19,8 +26,8 @@ file(REMOVE_RECURSE "${copy}")
 file(MAKE_DIRECTORY "${copy}")
 file(COPY "${SOURCE_DIR}/content/scenes" DESTINATION "${copy}")
 
-function(check rc_var out_var)
-  execute_process(COMMAND "${CMAKE_COMMAND}" -E env "ESCAPE_CONTENT_DIR=${copy}" "${SCRIPT_PLAYER}" --check
+function(run_player rc_var out_var)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env "ESCAPE_CONTENT_DIR=${copy}" "${SCRIPT_PLAYER}" "${run}"
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   set(${rc_var} "${rc}" PARENT_SCOPE)
   set(${out_var} "${out}${err}" PARENT_SCOPE)
@@ -31,9 +38,10 @@ function(fail why)
   message(FATAL_ERROR "${why}")
 endfunction()
 
-check(rc out)
+# Control: the untouched copy passes.
+run_player(rc out)
 if(NOT rc EQUAL 0)
-  fail("the checker refuses the untouched copy of the scenes (status ${rc}):\n${out}")
+  fail("${run} fails on the untouched copy of the scenes (status ${rc}):\n${out}")
 endif()
 
 set(path "${copy}/scenes/${FILE}")
@@ -45,10 +53,10 @@ endif()
 string(REPLACE "${FIND}" "${REPLACE}" text "${text}")
 file(WRITE "${path}" "${text}")
 
-check(rc out)
+run_player(rc out)
 file(REMOVE_RECURSE "${copy}")
 if(NOT rc EQUAL 1)
-  message(FATAL_ERROR "expected exit status 1 with ${FILE} broken, got ${rc}\n${out}")
+  message(FATAL_ERROR "expected exit status 1 from ${run} with ${FILE} broken, got ${rc}\n${out}")
 endif()
 if(NOT out MATCHES "${EXPECT}")
   message(FATAL_ERROR "expected a message matching \"${EXPECT}\", got:\n${out}")
