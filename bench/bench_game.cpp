@@ -11,57 +11,20 @@
 #include <vector>
 
 #include "app/common/AppSetup.h"
+#include "app/script/HeadlessGame.h"
 #include "game/exploration/MoveManager.h"
 #include "game/exploration/Views.h"
-#include "platform/Ads.h"
-#include "platform/Audio.h"
 #include "platform/DeviceLog.h"
-#include "platform/Runtime.h"
-#include "platform/SaveStore.h"
-#include "platform/SceneLoader.h"
 #include "platform/sdl/Renderer.h"
 
 namespace {
 
 using namespace platform;
 
-constexpr double kStep = 1.0 / 60;
 constexpr int kWindowWidth = 450, kWindowHeight = 855;
 
-// The runtime as the scripted player builds it, over a memory store.
-struct Game {
-    app::AppPaths paths = app::defaultPaths();
-    ClassRegistry registry;
-    SceneLoader loader{registry, paths.contentDir + "/scenes", paths.assetDir};
-    MemoryStore store;
-    MemoryLog log;
-    RecordingAudio audio;
-    HouseAdNetwork ads;
-    std::unique_ptr<Runtime> runtime;
-
-    Game() {
-        app::registerAllClasses(registry);
-        ads.setAutoPlay(true);
-    }
-    bool start(std::string_view scene) {
-        const Services services{&store, &audio, &log, &ads, nullptr};
-        runtime = std::make_unique<Runtime>(loader.source(), services);
-        runtime->setFixedStep(kStep);
-        runtime->setCanvas(app::kCanvasWidth, app::kCanvasHeight);
-        audio.attachClock(runtime->clock());
-        if (!runtime->loadScene(scene)) return false;
-        runtime->step(kStep);
-        return true;
-    }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) runtime->step(kStep);
-    }
-    std::string why() const {
-        std::string s = "cannot start";
-        for (const std::string& e : runtime->errors()) s += "; " + e;
-        return s;
-    }
-};
+using Game = app::HeadlessGame;
+constexpr double kStep = Game::kStep;
 
 // A software renderer drawing into a window-sized surface.
 struct Canvas {
@@ -148,10 +111,14 @@ void measureGameFrames(benchmark::State& state, bool onStage, int warmupFrames) 
     state.counters["routines"] = static_cast<double>(g.runtime->runningRoutines());
 }
 
-void BM_GameFrameWallFront(benchmark::State& state) { measureGameFrames(state, false, 60); }
+void BM_GameFrameWallFront(benchmark::State& state) {
+    measureGameFrames(state, false, 60);
+}
 BENCHMARK(BM_GameFrameWallFront)->Unit(benchmark::kMicrosecond);
 
-void BM_GameFrameMaeAllLoops(benchmark::State& state) { measureGameFrames(state, true, 5 * 60); }
+void BM_GameFrameMaeAllLoops(benchmark::State& state) {
+    measureGameFrames(state, true, 5 * 60);
+}
 BENCHMARK(BM_GameFrameMaeAllLoops)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadGameScene(benchmark::State& state) {

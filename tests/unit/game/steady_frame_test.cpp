@@ -4,18 +4,10 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <memory>
 #include <new>
-#include <string>
 
-#include "app/common/AppSetup.h"
+#include "app/script/HeadlessGame.h"
 #include "game/exploration/MoveManager.h"
-#include "platform/Ads.h"
-#include "platform/Audio.h"
-#include "platform/DeviceLog.h"
-#include "platform/Runtime.h"
-#include "platform/SaveStore.h"
-#include "platform/SceneLoader.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -46,30 +38,11 @@ void operator delete(void* p, const std::nothrow_t&) noexcept {
 
 namespace {
 
-using namespace platform;
-
-constexpr double kStep = 1.0 / 60;
-
-struct RealGame {
-    app::AppPaths paths = app::defaultPaths();
-    ClassRegistry registry;
-    SceneLoader loader{registry, paths.contentDir + "/scenes", paths.assetDir};
-    MemoryStore store;
-    MemoryLog log;
-    RecordingAudio audio;
-    HouseAdNetwork ads;
-    std::unique_ptr<Runtime> runtime;
-
-    RealGame() {
-        app::registerAllClasses(registry);
-        runtime = std::make_unique<Runtime>(loader.source(), Services{&store, &audio, &log, &ads, nullptr});
-        runtime->setFixedStep(kStep);
-        runtime->setCanvas(app::kCanvasWidth, app::kCanvasHeight);
-        audio.attachClock(runtime->clock());
-    }
-    long allocationsOver(int frames) {
+// Frames of the real game, counting what they allocate.
+struct RealGame : app::HeadlessGame {
+    long allocationsOver(int count) {
         const long before = allocations.load();
-        for (int i = 0; i < frames; ++i) runtime->step(kStep);
+        frames(count);
         return allocations.load() - before;
     }
 };
@@ -77,7 +50,7 @@ struct RealGame {
 TEST(SteadyFrame, TheGameSceneAllocatesNothingOnAStillView) {
     for (const char* view : {"WALL_FRONT", "TUKUE", "NIWA"}) {
         RealGame g;
-        ASSERT_TRUE(g.runtime->loadScene("GameScene"));
+        ASSERT_TRUE(g.start("GameScene")) << g.why();
         auto* move = g.runtime->findBehaviour<game::MoveManager>();
         ASSERT_NE(move, nullptr);
         g.allocationsOver(10);
