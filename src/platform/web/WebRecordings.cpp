@@ -60,7 +60,7 @@ EM_JS(void, web_recordings_start, (const char* name, int keep), {
                 if (!db) return null;
                 return new Promise(function(ok) {
                     var get = db.transaction('pieces').objectStore('pieces').index('session').getAll(session);
-                    get.onsuccess = function() { ok(get.result.map(function(p) { return p.text; }).join('')); };
+                    get.onsuccess = function() { ok(get.result.map(function(p) { return p.text; }).join("")); };
                     get.onerror = function() { ok(null); };
                 });
             });
