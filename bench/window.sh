@@ -1,7 +1,8 @@
 #!/bin/bash
 # The real window under Xvfb: cold start to the first title frame (15 runs, OpenGL as SDL picks it and
 # the software renderer), the processor time of a still view, and the peak memory and view changes of
-# a tour of every view (escape --tour --stats). Usage: bench/window.sh BUILD_DIR
+# a tour of every view (escape --tour --stats), and the view changes of bench/view_changes.
+# Usage: bench/window.sh BUILD_DIR
 set -u
 build=${1:-build}
 escape=$build/escape
@@ -41,3 +42,8 @@ views=$(grep -o 'views=[0-9]*' "$home/tour.txt" | cut -d= -f2 | paste -sd+ | bc)
 echo "peak memory: $((peak / 1024)) MB; view changes: $views"
 echo "slowest view change per second (ms), worst five:" \
     $(grep -o 'slowest_view_ms=[0-9.]*' "$home/tour.txt" | cut -d= -f2 | sort -n | tail -5)
+
+echo "== view changes, first visits included: the walkthrough's views in its order, then every view shuffled"
+echo "   (bench/view_changes: from the change asked for to the return of the present that shows it)"
+xvfb-run -a "$build/bench/view_changes" 2>/dev/null
+xvfb-run -a env SDL_RENDER_DRIVER=software "$build/bench/view_changes" 2>/dev/null

@@ -4,7 +4,7 @@
 set -e
 PACKAGES="cmake g++ make pkg-config \
  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev \
- libsqlite3-dev sqlite3 nlohmann-json3-dev librsvg2-bin fonts-ipafont-gothic \
+ libdeflate-dev libsqlite3-dev sqlite3 nlohmann-json3-dev librsvg2-bin fonts-ipafont-gothic \
  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth $*"
 missing=""
 for p in $PACKAGES; do

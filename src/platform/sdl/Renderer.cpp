@@ -8,6 +8,7 @@
 
 #include "platform/Files.h"
 #include "platform/TextLayout.h"
+#include "platform/sdl/PngFile.h"
 
 namespace platform::sdl {
 
@@ -76,6 +77,7 @@ SDL_Surface* loadPicture(const std::string& path) {
         SDL_SetError("it %s", why.c_str());
         return nullptr;
     }
+    if (SDL_Surface* s = decodeOwnPng(*bytes)) return s;
     return IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
 }
 
@@ -100,8 +102,7 @@ bool isOpaque(SDL_Surface& s) {
     if (f.Amask == 0) return true;
     if (f.BytesPerPixel != 4) return false;
     for (int y = 0; y < s.h; ++y) {
-        const auto* row =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.pixels) + y * s.pitch);
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.pixels) + y * s.pitch);
         for (int x = 0; x < s.w; ++x)
             if ((row[x] & f.Amask) != f.Amask) return false;
     }
@@ -340,8 +341,8 @@ const TextureCache::Entry* Renderer::textTexture(const Text& text, float boxWidt
     return &texts.insert(key, texture);
 }
 
-void Renderer::drawQuad(const Affine& m, float left, float top, float right, float bottom, SDL_Texture* texture,
-                        Color color) {
+void Renderer::drawQuad(const Affine& m, float left, float top, float right, float bottom,
+                        SDL_Texture* texture, Color color) {
     const SDL_Color c = toSdl(color);
     if (c.a == 0) return;
     if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);  // copyUpright may have changed it
@@ -393,14 +394,13 @@ bool Renderer::copyUpright(const Affine& m, float left, float top, float right, 
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
     // Blending an opaque picture at full alpha gives its own pixels; copying them is much cheaper.
-    SDL_SetTextureBlendMode(texture,
-                            picture.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(texture, picture.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopy(target, texture, nullptr, &to);
     return true;
 }
 
-void Renderer::quad(const Affine& m, float left, float top, float right, float bottom, std::string_view sprite,
-                    Color color) {
+void Renderer::quad(const Affine& m, float left, float top, float right, float bottom,
+                    std::string_view sprite, Color color) {
     if (sprite.empty()) return drawQuad(m, left, top, right, bottom, nullptr, color);
     const std::string key(sprite);
     // The size it is drawn at: the lengths of the quad's two sides in output pixels.

@@ -187,7 +187,8 @@ bool WindowInput::handle(const SDL_Event& e, Runtime& runtime, SaveStore& store)
             return true;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                runtime.tap(window.windowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                runtime.tap(
+                    window.windowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
         case SDL_FINGERDOWN:
             // With multi-touch off only the first finger down taps, as on the phones.
@@ -220,14 +221,14 @@ int runFrameLoop(Window& window, Runtime& runtime, SaveStore& store, const House
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     const Uint64 start = SDL_GetPerformanceCounter();
     auto seconds = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - start) / ticksPerSecond; };
-    double last = seconds();         // when the last frame started
-    double wakeAt = 0;               // when the next frame is due
-    bool napping = false;            // the wait until wakeAt spans frames that are run on waking
-    bool presented = false;          // the last frame was presented (with vsync, that paced it)
-    bool redraw = true;              // the window needs drawing whatever the frame shows
-    bool everPresented = false;      // the first present has been reported
-    std::uint64_t onScreen = 0;      // digest of what the window shows
-    std::uint64_t viewsDrawn = 0;    // the runtime's view changes when the last frame was drawn
+    double last = seconds();       // when the last frame started
+    double wakeAt = 0;             // when the next frame is due
+    bool napping = false;          // the wait until wakeAt spans frames that are run on waking
+    bool presented = false;        // the last frame was presented (with vsync, that paced it)
+    bool redraw = true;            // the window needs drawing whatever the frame shows
+    bool everPresented = false;    // the first present has been reported
+    std::uint64_t onScreen = 0;    // digest of what the window shows
+    std::uint64_t viewsDrawn = 0;  // the runtime's view changes when the last frame was drawn
     WindowInput input(window);
     std::int64_t frames = 0;
     std::optional<FrameStats> stats;
@@ -264,7 +265,8 @@ int runFrameLoop(Window& window, Runtime& runtime, SaveStore& store, const House
             if ((e.type == SDL_WINDOWEVENT && windowNeedsDrawing(e.window.event)) ||
                 e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET)
                 redraw = true;
-            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window.withinBounds();
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                window.withinBounds();
         }
         if (quit || terminateRequested) {
             store.commit();
@@ -298,6 +300,7 @@ int runFrameLoop(Window& window, Runtime& runtime, SaveStore& store, const House
             onScreen = digest;
             viewsDrawn = runtime.viewChanges();
             redraw = false;
+            if (options.presented) options.presented();
             if (options.firstPresented && !everPresented) options.firstPresented();
             everPresented = true;
         }

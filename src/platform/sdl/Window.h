@@ -18,7 +18,7 @@ namespace platform::sdl {
 
 struct WindowSettings {
     std::string title;  // the window's caption on desktops
-    int width = 450;  // window points; the output may have more pixels on a HiDPI screen
+    int width = 450;    // window points; the output may have more pixels on a HiDPI screen
     int height = 855;
     RenderSettings render;
 };
@@ -98,6 +98,8 @@ struct LoopOptions {
     std::function<void(std::int64_t frame)> beforeFrame;
     // Called once, right after the first frame has been presented.
     std::function<void()> firstPresented;
+    // Called right after every frame that was presented (a driver for benchmarks).
+    std::function<void()> presented;
 };
 
 // Runs frames until the player quits: input becomes taps and key presses, the runtime steps with

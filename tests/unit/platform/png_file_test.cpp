@@ -1,0 +1,214 @@
+// Our own PNG reading against SDL_image: the same pixels for every filter a row can have and for
+// every picture the game ships, and nothing (so SDL_image takes over) for other kinds and damage.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <libdeflate.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/PngFile.h"
+
+namespace {
+
+using platform::sdl::decodeOwnPng;
+
+void putBigEndian(std::string& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xff);
+}
+
+void putChunk(std::string& out, const char* type, const std::string& body) {
+    putBigEndian(out, static_cast<std::uint32_t>(body.size()));
+    const std::string typed = type + body;
+    out += typed;
+    putBigEndian(out, static_cast<std::uint32_t>(libdeflate_crc32(0, typed.data(), typed.size())));
+}
+
+struct PngSpec {
+    int width = 0, height = 0;
+    int colourType = 6;  // 2 RGB, 6 RGBA, 3 indexed, 0 grey
+    int bitDepth = 8;
+    int interlace = 0;
+    std::vector<int> filters;  // row y uses filters[y % size]
+    std::string extraChunk;    // a chunk type put before the image data, with an empty body
+};
+
+int paeth(int a, int b, int c) {
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// A PNG of the pixels (rows of width x channels bytes), each row filtered as the spec says.
+std::string encode(const PngSpec& spec, const std::vector<std::uint8_t>& pixels, int channels) {
+    const std::size_t stride = static_cast<std::size_t>(spec.width) * channels;
+    std::string rows;
+    for (int y = 0; y < spec.height; ++y) {
+        const int filter = spec.filters[static_cast<std::size_t>(y) % spec.filters.size()];
+        rows += static_cast<char>(filter);
+        for (std::size_t x = 0; x < stride; ++x) {
+            const int v = pixels[y * stride + x];
+            const int left = x >= static_cast<std::size_t>(channels) ? pixels[y * stride + x - channels] : 0;
+            const int up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+            const int upLeft = y > 0 && x >= static_cast<std::size_t>(channels)
+                                   ? pixels[(y - 1) * stride + x - channels]
+                                   : 0;
+            const int predicted = filter == 1   ? left
+                                  : filter == 2 ? up
+                                  : filter == 3 ? (left + up) / 2
+                                  : filter == 4 ? paeth(left, up, upLeft)
+                                                : 0;
+            rows += static_cast<char>((v - predicted) & 0xff);
+        }
+    }
+    libdeflate_compressor* c = libdeflate_alloc_compressor(6);
+    std::string packed(libdeflate_zlib_compress_bound(c, rows.size()), '\0');
+    packed.resize(libdeflate_zlib_compress(c, rows.data(), rows.size(), packed.data(), packed.size()));
+    libdeflate_free_compressor(c);
+
+    std::string file = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    putBigEndian(header, static_cast<std::uint32_t>(spec.width));
+    putBigEndian(header, static_cast<std::uint32_t>(spec.height));
+    header += {static_cast<char>(spec.bitDepth), static_cast<char>(spec.colourType), 0, 0,
+               static_cast<char>(spec.interlace)};
+    putChunk(file, "IHDR", header);
+    if (spec.colourType == 3) putChunk(file, "PLTE", std::string(256 * 3, '\x40'));
+    if (!spec.extraChunk.empty()) putChunk(file, spec.extraChunk.c_str(), std::string(6, '\0'));
+    // Split in two, as large pictures are.
+    putChunk(file, "IDAT", packed.substr(0, packed.size() / 2));
+    putChunk(file, "IDAT", packed.substr(packed.size() / 2));
+    putChunk(file, "IEND", "");
+    return file;
+}
+
+// Pixels that make every filter's prediction wrap around now and then.
+std::vector<std::uint8_t> noise(std::size_t bytes) {
+    std::vector<std::uint8_t> v(bytes);
+    std::uint32_t state = 12345;
+    for (std::uint8_t& b : v) {
+        state = state * 1664525u + 1013904223u;
+        b = static_cast<std::uint8_t>(state >> 24);
+    }
+    return v;
+}
+
+SDL_Surface* sdlImage(const std::string& file) {
+    return IMG_Load_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
+}
+
+// Why the two surfaces differ, or "" when they hold the same pixels in the same format.
+std::string difference(SDL_Surface* ours, SDL_Surface* theirs) {
+    if (!ours || !theirs) return ours ? "SDL_image gave nothing" : "ours gave nothing";
+    if (ours->w != theirs->w || ours->h != theirs->h) return "sizes differ";
+    if (ours->format->format != theirs->format->format)
+        return std::string("formats differ: ") + SDL_GetPixelFormatName(ours->format->format) + " and " +
+               SDL_GetPixelFormatName(theirs->format->format);
+    const std::size_t rowBytes = static_cast<std::size_t>(ours->w) * ours->format->BytesPerPixel;
+    for (int y = 0; y < ours->h; ++y)
+        if (std::memcmp(static_cast<const char*>(ours->pixels) + y * ours->pitch,
+                        static_cast<const char*>(theirs->pixels) + y * theirs->pitch, rowBytes) != 0)
+            return "row " + std::to_string(y) + " differs";
+    return "";
+}
+
+TEST(PngFile, EveryRowFilterDecodesAsSdlImageDoes) {
+    struct Case {
+        int channels;
+        std::vector<int> filters;
+    };
+    const Case cases[] = {
+        {4, {0, 1, 2, 3, 4}}, {3, {0, 1, 2, 3, 4}}, {4, {4}}, {3, {3}}, {3, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        PngSpec spec{37, 23, c.channels == 4 ? 6 : 2, 8, 0, c.filters, ""};
+        const std::vector<std::uint8_t> pixels = noise(std::size_t{37} * 23 * c.channels);
+        const std::string file = encode(spec, pixels, c.channels);
+        SDL_Surface* ours = decodeOwnPng(file);
+        SDL_Surface* theirs = sdlImage(file);
+        EXPECT_EQ(difference(ours, theirs), "") << c.channels << " channels, first filter " << c.filters[0];
+        if (ours) {  // and the first row is the one encoded
+            EXPECT_EQ(std::memcmp(ours->pixels, pixels.data(), 37 * static_cast<std::size_t>(c.channels)), 0)
+                << c.channels << " channels";
+        }
+        SDL_FreeSurface(ours);
+        SDL_FreeSurface(theirs);
+    }
+}
+
+TEST(PngFile, EveryPictureOfTheGameDecodesAsSdlImageDoes) {
+    int pictures = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ESCAPE_ASSET_DIR "/art")) {
+        if (entry.path().extension() != ".png") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        SDL_Surface* ours = decodeOwnPng(bytes.str());
+        SDL_Surface* theirs = sdlImage(bytes.str());
+        EXPECT_EQ(difference(ours, theirs), "") << entry.path();
+        SDL_FreeSurface(ours);
+        SDL_FreeSurface(theirs);
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 100);  // the pictures were built
+}
+
+TEST(PngFile, OtherKindsAndDamageAreLeftToSdlImage) {
+    const PngSpec good{9, 7, 6, 8, 0, {0, 1, 2, 3, 4}, ""};
+    const std::string file = encode(good, noise(9 * 7 * 4), 4);
+    SDL_Surface* decoded = decodeOwnPng(file);
+    ASSERT_NE(decoded, nullptr);
+    SDL_FreeSurface(decoded);
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    auto with = [](PngSpec spec, auto change) {
+        change(spec);
+        return encode(spec, noise(9 * 7 * 4), 4);
+    };
+    const std::size_t idat = file.find("IDAT");
+    std::string flipped = file;
+    flipped[idat + 12] = static_cast<char>(flipped[idat + 12] ^ 0x5a);
+    const Case cases[] = {
+        {"indexed colours", with(good, [](PngSpec& s) { s.colourType = 3; })},
+        {"grey", with(good, [](PngSpec& s) { s.colourType = 0; })},
+        {"16 bits a channel", with(good, [](PngSpec& s) { s.bitDepth = 16; })},
+        {"interlaced", with(good, [](PngSpec& s) { s.interlace = 1; })},
+        {"a transparent colour", with(good, [](PngSpec& s) { s.extraChunk = "tRNS"; })},
+        {"an unknown chunk that must be understood", with(good, [](PngSpec& s) { s.extraChunk = "ZZZZ"; })},
+        {"no width", with(good, [](PngSpec& s) { s.width = 0; })},
+        {"a filter that does not exist", with(good,
+                                              [](PngSpec& s) {
+                                                  s.filters = {0, 5};
+                                              })},
+        {"empty", ""},
+        {"only the signature", file.substr(0, 8)},
+        {"cut in the header", file.substr(0, 20)},
+        {"cut in the image data", file.substr(0, idat + 20)},
+        {"no end chunk", file.substr(0, file.size() - 12)},
+        {"damaged image data", flipped},
+        {"a chunk longer than the file",
+         file.substr(0, 8) + std::string("\x7f\xff\xff\xff", 4) + file.substr(12)},
+    };
+    for (const Case& c : cases) {
+        SDL_Surface* s = decodeOwnPng(c.bytes);
+        EXPECT_EQ(s, nullptr) << c.what;
+        SDL_FreeSurface(s);
+    }
+    // Every prefix of the file: never a read past its end (the sanitizer build checks), never a picture.
+    for (std::size_t n = 0; n < file.size(); ++n) {
+        SDL_Surface* s = decodeOwnPng(std::string_view(file).substr(0, n));
+        EXPECT_EQ(s, nullptr) << n << " bytes";
+        SDL_FreeSurface(s);
+    }
+}
+
+}  // namespace
