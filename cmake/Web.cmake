@@ -12,7 +12,7 @@ endif()
 
 set(WEB_FLAGS -fexceptions)
 if(CMAKE_BUILD_TYPE STREQUAL "Release" OR NOT CMAKE_BUILD_TYPE)
-  list(APPEND WEB_FLAGS -O2)
+  list(APPEND WEB_FLAGS -Os)
 endif()
 add_compile_options(${WEB_FLAGS})
 add_link_options(${WEB_FLAGS})

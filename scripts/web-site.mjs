@@ -199,8 +199,8 @@ function namedIn(sceneFile, known, { seen = new Set(), found = [], first = [], l
   return found;
 }
 
-// The title's pictures come before the title is shown, its clips first after it; the rest follows
-// in the background in the order the game meets it: the game scene's frame (bar, buttons, covers)
+// The title's pictures come before the title is shown, the font and its clips first after it; the rest
+// follows in the background in the order the game meets it: the game scene's frame (bar, buttons, covers)
 // and first view, then the music and effects, then the other views in the order of the view
 // table. The second half's stage comes last; hint pages are opened on request, and the
 // controllers name every sprite list at once, so those files count last too.
@@ -209,7 +209,18 @@ const FRAME = ['game/nav.json', 'game/topbar.json', 'game/inventory.json', 'game
 const LATER = ['game/stage.json', 'game/stage_frame.json', 'game/hints.json', 'game/controllers.json'];
 const imageIds = new Set(images.map((e) => e.id));
 const soundIds = new Set(sounds.map((e) => e.id));
-const title = namedIn('TitleScene.json', new Set([...imageIds, ...soundIds]));
+// The pictures a language draws instead of others: the strings tables' "picture:SPRITE = OTHER".
+const swapsOf = new Map();
+for (const table of walk('content/strings', '.txt')) {
+  for (const line of readFileSync(join('content/strings', table), 'utf8').split('\n')) {
+    const swap = /^picture:(\S+)\s*=\s*(\S+)\s*$/.exec(line);
+    if (swap) swapsOf.set(swap[1], [...(swapsOf.get(swap[1]) || []), swap[2]]);
+  }
+}
+// The title's files, each with what another language draws instead: which language the title
+// starts in is the engine's to tell, and it is known only once the engine runs.
+const title = namedIn('TitleScene.json', new Set([...imageIds, ...soundIds]))
+  .flatMap((id) => [id, ...(swapsOf.get(id) || []).filter((other) => imageIds.has(other))]);
 let firstViewEnd = 0;
 const gamePictures = namedIn('GameScene.json', imageIds, {
   seen: new Set(title),
@@ -242,7 +253,7 @@ writeFileSync(join(site, 'manifest.json'), JSON.stringify(manifest) + '\n');
 // The browser fetches what the title needs as soon as it reads the page, not only once the loader
 // has read the manifest: two round trips fewer on a slow network.
 const titleIds = new Set(title);
-const early = [manifest.wasm, manifest.scenes, manifest.font, ...images.filter((e) => titleIds.has(e.id))];
+const early = [manifest.wasm, manifest.scenes, ...images.filter((e) => titleIds.has(e.id))];
 const page = readFileSync(join(site, 'index.html'), 'utf8');
 const marker = '<!-- the title\'s files, named at build time -->';
 if (!page.includes(marker)) throw new Error(`web/index.html lacks the line ${marker}`);
@@ -303,7 +314,7 @@ if (!worker.includes('self.__WB_MANIFEST')) throw new Error('web/sw.js lacks sel
 writeFileSync(join(site, 'sw.js'), worker.replace('self.__WB_MANIFEST', JSON.stringify(precache)));
 
 const sum = (list) => list.reduce((n, e) => n + e.bytes, 0);
-const titleBytes = sum([manifest.wasm, manifest.font, manifest.scenes, ...images.filter((e) => titleIds.has(e.id))]);
+const titleBytes = sum([manifest.engine, manifest.wasm, manifest.scenes, ...images.filter((e) => titleIds.has(e.id))]);
 const mb = (n) => (n / 1e6).toFixed(2);
 console.log(`build-web: ${images.length} pictures ${mb(sum(images))} MB, ${sounds.length} clips ${mb(sum(sounds))} MB, ` +
   `font ${mb(font.length)} MB (${characters.length} characters), engine ${mb(manifest.wasm.bytes)} MB; ` +

@@ -1,6 +1,7 @@
-// Loads what the title needs (the engine, the scenes, the font, the title's pictures)
-// behind a progress bar, starts the engine, then fetches the rest in the background in the order
-// the game meets it (manifest.json lists it so). Pictures are kept as compressed bytes and decoded
+// Loads what the title needs (the engine, the scenes, the title's pictures) behind a progress bar,
+// starts the engine, then fetches the rest in the background in the order the game meets it
+// (manifest.json lists it so), the font first: the title's first frame has no text, and a frame with
+// text waits for the font as one with a picture still on its way waits for the picture. Pictures are kept as compressed bytes and decoded
 // when first drawn; decoded pictures are held under a byte budget, the least recently drawn
 // released first. A picture asked for before its bytes are in jumps the queue.
 'use strict';
@@ -242,6 +243,7 @@
     soundIds: new Set(), // every clip of the site
     audio: new AudioContextClass(),
     fontFamily: 'EscapeGothic',
+    fontReady: false,    // the painter lays out no text before the game's own font is in
     timing: {},          // milliseconds since navigation: title set fetched, started, title, all
     showWaiting: (on) => { ui.waiting.classList.toggle('on', !!on); },
   };
@@ -283,6 +285,7 @@
       const face = new FontFace(assets.fontFamily, buffer);
       await face.load();
       document.fonts.add(face);
+      assets.fontReady = true;
     },
   };
 
@@ -386,14 +389,13 @@
       if (window.Module && window.Module._escape_web_picture_changed) window.Module._escape_web_picture_changed(i, now ? 1 : 0);
     });
 
-    // Before the title: the engine, the scenes, the font, the title's pictures.
+    // Before the title: the engine, the scenes, the title's pictures.
     const titleIds = new Set(manifest.title);
     let wasm = null;
     let scenes = null;
     const first = [
       { url: manifest.wasm.url, bytes: manifest.wasm.bytes, then: async (b) => { wasm = await WebAssembly.compile(b); } },
       { url: manifest.scenes.url, bytes: manifest.scenes.bytes, then: async (b) => { scenes = JSON.parse(new TextDecoder().decode(b)); } },
-      taskFor('font', manifest.font),
       ...manifest.images.filter((e) => titleIds.has(e.id)).map((e) => taskFor('picture', e)),
     ];
     const total = first.reduce((n, t) => n + t.bytes, 0);
@@ -415,10 +417,11 @@
     // The rest, in the game's order.
     const rank = new Map(manifest.order.map((id, i) => [id, i]));
     const rest = [
+      { ...taskFor('font', manifest.font), id: null },
       ...manifest.images.filter((e) => !titleIds.has(e.id)).map((e) => ({ ...taskFor('picture', e), id: e.id })),
       // The title's clips too: none plays before a tap, and the start-up cover lasts 2.5 s.
       ...manifest.sounds.map((e) => ({ ...taskFor('sound', e), id: e.id })),
-    ].sort((a, b) => rank.get(a.id) - rank.get(b.id));
+    ].sort((a, b) => (a.id === null ? -1 : b.id === null ? 1 : rank.get(a.id) - rank.get(b.id)));
     const queue = fetchQueue(rest, () => {}, true);
     assets.pictures.wanted = queue.first;
     await queue.done;

@@ -85,6 +85,12 @@ EM_JS(int, web_pictures_want, (const int* list, int count), {
     return pictures.want(HEAP32.subarray(list >> 2, (list >> 2) + count)) ? 1 : 0;
 });
 
+// 1 once the page has the game's font (it comes after the title's pictures). Text measured in a
+// stand-in font would be laid out at the wrong widths, and its lines are kept.
+EM_JS(int, web_font_ready, (), {
+    return typeof EscapeAssets === 'undefined' || EscapeAssets.fontReady !== false ? 1 : 0;
+});
+
 EM_JS(void, web_show_waiting, (int on), {
     if (typeof EscapeAssets !== 'undefined' && EscapeAssets.showWaiting) EscapeAssets.showWaiting(on !== 0);
 });
@@ -225,12 +231,15 @@ Vec2 WebPainter::pixelToCss(Vec2 pixel) const {
 void WebPainter::beginProbe() {
     probing = true;
     probed.clear();
+    probedText = false;
 }
 
 bool WebPainter::endProbe() {
     probing = false;
     for (const int i : probed) probedMarks[static_cast<std::size_t>(i)] = 0;
-    return probed.empty() || web_pictures_want(probed.data(), static_cast<int>(probed.size())) != 0;
+    if (probedText && !fontIn) fontIn = web_font_ready() != 0;
+    const bool pictures = probed.empty() || web_pictures_want(probed.data(), static_cast<int>(probed.size())) != 0;
+    return pictures && (fontIn || !probedText);
 }
 
 void WebPainter::showWaiting(bool waiting) {
@@ -328,9 +337,12 @@ const WebPainter::Block* WebPainter::block(const Text& text, float boxWidth, flo
 }
 
 void WebPainter::text(const Affine& m, Vec2 size, const Text& text, float scale) {
-    if (probing) return;
     const int alpha = channel(text.color.a);
-    if (alpha == 0 || scale <= 0) return;
+    if (alpha == 0 || scale <= 0 || text.text.empty()) return;
+    if (probing) {
+        probedText = true;
+        return;
+    }
     const Block* b = block(text, size.x, scale);
     if (!b || b->width <= 0) return;
     // Laid out in output pixels from the box centre, y down: the block is centred vertically and

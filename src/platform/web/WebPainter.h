@@ -31,8 +31,9 @@ class WebPainter : public Painter {
     Vec2 cssToPixel(Vec2 css) const;
     Vec2 pixelToCss(Vec2 pixel) const;
 
-    // Between these two, the painter only notes the pictures drawn. endProbe answers whether all
-    // of them can be drawn now; the page is asked for the others.
+    // Between these two, the painter only notes the pictures and texts drawn. endProbe answers
+    // whether all of them can be drawn now (a text needs the game's font in); the page is asked for
+    // the pictures still missing.
     void beginProbe();
     bool endProbe();
     // The page's spinner over the canvas, shown while frames wait for pictures.
@@ -71,6 +72,8 @@ class WebPainter : public Painter {
     bool waitingShown = false;
     std::vector<int> probed;        // the pictures of the frame being probed
     std::vector<char> probedMarks;  // by picture index: already in `probed`
+    bool probedText = false;        // the frame being probed draws a text
+    bool fontIn = false;            // the page has the game's font: texts may be measured and drawn
 };
 
 }  // namespace platform::web
