@@ -24,6 +24,26 @@ function percentiles(values) {
   return `p50 ${at(0.5).toFixed(2)} ms, p95 ${at(0.95).toFixed(2)} ms, p99 ${at(0.99).toFixed(2)} ms, max ${(v[v.length - 1] ?? NaN).toFixed(2)} ms (${v.length} frames)`;
 }
 
+// Navigation to the title drawn, on the slow network, in a new profile of the given language.
+async function coldTitle(server, locale) {
+  const { context, dispose } = await launchPhone(chromium, findChromium(), { locale });
+  try {
+    const page = context.pages()[0] || (await context.newPage());
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', SLOW);
+    await page.goto(server.url, { waitUntil: 'commit' });
+    const handle = await page.waitForFunction(
+      () => window.escapeTest && window.escapeTest.ready === true && performance.now(),
+      null,
+      { polling: 10, timeout: 120_000 },
+    );
+    return handle.jsonValue();
+  } finally {
+    await dispose();
+  }
+}
+
 async function main() {
   if (!existsSync(join(SITE, 'index.html'))) throw new Error(`no built site at ${SITE} (run make web)`);
   const server = await startServer(SITE);
@@ -65,6 +85,14 @@ async function main() {
     const timing = await page.evaluate(() => window.EscapeAssets.timing);
     console.log(`title, cold (1.6 Mbit/s down, 750 kbit/s up, 150 ms): ${cold.toFixed(0)} ms after navigation ` +
       `(its files in after ${timing.fetched.toFixed(0)} ms, engine started after ${timing.started.toFixed(0)} ms)`);
+
+    // More first visits, each in a fresh profile, half of them in a Japanese phone's language
+    // (the title's pictures differ by language): one load alone says little on a busy machine.
+    const colds = [cold];
+    for (const locale of ['ja-JP', 'en-US', 'ja-JP', 'en-US']) colds.push(await coldTitle(server, locale));
+    colds.sort((a, b) => a - b);
+    console.log(`title, cold, ${colds.length} first visits (ja-JP and en-US): median ${colds[colds.length >> 1].toFixed(0)} ms, ` +
+      `range ${colds[0].toFixed(0)}-${colds[colds.length - 1].toFixed(0)} ms`);
 
     // Warm: the same profile, the same slow network.
     await page.reload({ waitUntil: 'commit' });

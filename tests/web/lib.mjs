@@ -166,7 +166,8 @@ export const PHONE = {
 
 // A persistent context in a fresh profile folder, so localStorage survives a reload of the page
 // and nothing survives the run. Returns the context and a function that removes it all.
-export async function launchPhone(chromium, executablePath) {
+// `options` adds to or overrides the phone's context options (a locale, say).
+export async function launchPhone(chromium, executablePath, options = {}) {
   if (!existsSync(executablePath)) {
     throw new Error(`no Chromium at ${executablePath} (install it, or set CHROMIUM=/path/to/chromium)`);
   }
@@ -183,6 +184,7 @@ export async function launchPhone(chromium, executablePath) {
       '--disable-sync',
     ],
     ...PHONE,
+    ...options,
   });
   const dispose = async () => {
     await context.close().catch(() => {});
