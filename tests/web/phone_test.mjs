@@ -393,6 +393,9 @@ async function main() {
     // the bar is seen moving.
     const siteManifest = JSON.parse(readFileSync(join(SITE, 'manifest.json'), 'utf8'));
     const releaseEngine = server.hold(`/${siteManifest.wasm.url}`);
+    // The font is held back too, until after New Game: the title draws no text, so it must not
+    // wait for it, and the story's first frame must wait for it rather than be laid out without it.
+    const releaseFont = server.hold(`/${siteManifest.font.url}`);
     await page.goto(server.url, { waitUntil: 'commit' });
     await page.waitForFunction(() => parseInt(document.getElementById('loading-percent').textContent, 10) > 0, null,
       { polling: 20, timeout: TITLE_TIMEOUT_MS }).catch(() => fail('the preloader\'s bar never moved'));
@@ -409,8 +412,9 @@ async function main() {
     let st = await state();
     if (st.scene !== 'TitleScene' || st.view !== '') fail(`the first scene is "${st.scene}" view "${st.view}", not the title`);
     await shot('title');
+    if (await page.evaluate(() => window.EscapeAssets.fontReady)) fail('the font was in before the title, though held back');
     checkMissing(server);
-    for (const f of [siteManifest.wasm.url, siteManifest.engine.url, siteManifest.font.url]) {
+    for (const f of [siteManifest.wasm.url, siteManifest.engine.url]) {
       if (!server.requests.some((r) => r.path === `/${f}`)) fail(`the page never loaded ${f}`);
     }
 
@@ -430,9 +434,22 @@ async function main() {
     if (tab.url() !== PRIVACY_URL) fail(`the privacy-policy link opened ${tab.url()}, not ${PRIVACY_URL}`);
     await tab.close();
     if (page.url().startsWith(PRIVACY_URL)) fail('the game page itself went to the privacy-policy page');
+    // Every picture in first, so that nothing but the font can hold a frame back.
+    await page.waitForFunction(() => window.EscapeAssets.pictures.blobs.every((b) => b), null,
+      { polling: 100, timeout: TITLE_TIMEOUT_MS }).catch(() => fail('the pictures never all arrived'));
     await tap('TitleManager.PushNewGame', (s) => s.scene === 'TitleScene', 'the title starting the game');
     const pressed = Date.now();
-    await sleep(2500);
+    // The start cover's story is text: without the font its frames are not shown, only the spinner.
+    const spinning = () => page.evaluate(() => document.getElementById('waiting').classList.contains('on'));
+    await page.waitForFunction(() => document.getElementById('waiting').classList.contains('on'), null,
+      { polling: 20, timeout: 5000 }).catch(() => {});
+    await sleep(1000);
+    if (!(await spinning())) fail('the story was drawn without its font (no spinner while the font was held back)');
+    releaseFont();
+    await page.waitForFunction(() => window.EscapeAssets.fontReady && !document.getElementById('waiting').classList.contains('on'),
+      null, { polling: 20, timeout: TITLE_TIMEOUT_MS }).catch(() => fail('the story never showed once the font was in'));
+    if (!server.requests.some((r) => r.path === `/${siteManifest.font.url}`)) fail(`the page never loaded ${siteManifest.font.url}`);
+    await sleep(Math.max(0, 2500 - (Date.now() - pressed)));
     await shot('start-cover');
     const start = await waitGameStart(pressed);
     st = start.st;
