@@ -12,6 +12,7 @@ void registerGameClasses(platform::ClassRegistry& registry) {
     registerAdClasses(registry);
     registerEffectClasses(registry);
     registerMenuClasses(registry);
+    registerHintClasses(registry);
 }
 
 }  // namespace game

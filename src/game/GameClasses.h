@@ -16,5 +16,6 @@ void registerTitleClasses(platform::ClassRegistry& registry);
 void registerAdClasses(platform::ClassRegistry& registry);
 void registerEffectClasses(platform::ClassRegistry& registry);
 void registerMenuClasses(platform::ClassRegistry& registry);
+void registerHintClasses(platform::ClassRegistry& registry);
 
 }  // namespace game

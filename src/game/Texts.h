@@ -31,6 +31,14 @@ inline constexpr const char* kMenuLanguage = "menu.language";
 inline constexpr const char* kRecordingSaved = "recording.saved";
 inline constexpr const char* kRecordingNotSaved = "recording.not_saved";
 
+// The hint and answer pages: one page of each for every step of the game. The tab's label has
+// "{n}" for the step's number, written in the digits of kPageDigits.
+inline constexpr int kHintPages = 29;
+inline constexpr const char* kPageDigits = "hint.page.digits";
+std::string pageLabel(const std::string& kind);  // kind: "hint" or "answer"
+std::string pageTitle(int page);                 // the step's title, on both of its pages
+std::string pageText(const std::string& kind, int page);
+
 // Every id above, and those the code puts together (one per hint and answer page).
 std::vector<std::string> usedByCode();
 

@@ -8,6 +8,7 @@
 #include "game/ads/AdmobReward.h"
 #include "game/exploration/MoveManager.h"
 #include "game/exploration/SceneObjects.h"
+#include "game/hints/HintPage.h"
 #include "game/inventory/ItemManager.h"
 #include "platform/Runtime.h"
 #include "platform/UrlOpener.h"
@@ -115,6 +116,14 @@ void showPicture(platform::SceneObject* o, const std::vector<std::string>& pictu
         o->image->sprite = pictures[static_cast<std::size_t>(page)];
 }
 
+// The page panel sets the page's texts and drawing on its card (a panel without a HintPage shows the
+// drawing alone).
+void layOutPage(platform::SceneObject* panel, std::int32_t page) {
+    if (!panel) return;
+    for (platform::Behaviour* b : panel->behaviours())
+        if (auto* p = dynamic_cast<HintPage*>(b)) p->show(page);
+}
+
 using Panel = platform::SceneObject* M::*;
 constexpr Panel kDialogs[] = {&M::HintCheck_Go, &M::AnserCheck_Go};
 constexpr Panel kEverything[] = {&M::Hint_or_Anser_Go, &M::HintCheck_Go, &M::AnserCheck_Go, &M::Hint_Wall_Go,
@@ -175,6 +184,8 @@ void MoveManager::Kouryaku_Display() {
     }
     showPicture(Hint_Go, Hint_Sp, Kouryaku_Page_In);
     showPicture(Anser_Go, Anser_Sp, Kouryaku_Page_In);
+    layOutPage(Hint_Wall_Go, Kouryaku_Page_In);
+    layOutPage(Anser_Wall_Go, Kouryaku_Page_In);
     if (Hint_text && Hint_text->text && (Hint_text_In == kLockCaption || Hint_text_In == kItemCaption))
         runtime().setTextId(*Hint_text, kCaptions[Hint_text_In]);
 }
