@@ -37,7 +37,7 @@ void forEachCodePoint(std::string_view s, F&& f) {
 }
 
 bool halfWidth(char32_t c) {
-    return (c >= 0x20 && c <= 0x7E) || (c >= 0xFF61 && c <= 0xFF9F);
+    return (c >= 0x20 && c <= 0x7E) || c == 0xA0 || (c >= 0xFF61 && c <= 0xFF9F);
 }
 
 }  // namespace

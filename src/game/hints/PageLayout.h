@@ -9,8 +9,8 @@
 namespace game {
 
 // Width of UTF-8 text at fontSize in the game's font. IPA Gothic is fixed-pitch: every glyph is half
-// or full width. ASCII and half-width kana count half, everything else full, which is never narrower
-// than the font draws it (a few Latin letters beyond ASCII are drawn half width).
+// or full width. ASCII, the no-break space and half-width kana count half, everything else full,
+// which is never narrower than the font draws it (a few Latin letters beyond ASCII are half width).
 float fixedPitchWidth(std::string_view text, float fontSize);
 
 struct PageLine {

@@ -96,7 +96,7 @@ TEST(PageLayout, FillsInTheStepNumberInTheLanguagesDigits) {
 TEST(PageLayout, CountsHalfAndFullWidthsOfTheFixedPitchFont) {
     EXPECT_FLOAT_EQ(game::fixedPitchWidth("Hint 10", 24), 7 * 12);
     EXPECT_FLOAT_EQ(game::fixedPitchWidth("ヒント１０", 24), 5 * 24);
-    EXPECT_FLOAT_EQ(game::fixedPitchWidth("red ●, ｱ", 20), 6 * 10 + 20 + 10);
+    EXPECT_FLOAT_EQ(game::fixedPitchWidth("red\u00a0●, ｱ", 20), 6 * 10 + 20 + 10);
 }
 
 // The two page panels of the game scene, loaded on their own.
