@@ -31,14 +31,11 @@
 #include "platform/Runtime.h"
 #include "platform/SaveStore.h"
 #include "platform/SceneLoader.h"
+#include "platform/SqliteStore.h"
 #include "platform/Strings.h"
 #include "platform/sdl/MixerAudio.h"
 #include "platform/sdl/SdlServices.h"
 #include "platform/sdl/Window.h"
-#if __has_include("platform/SqliteStore.h")
-#include "platform/SqliteStore.h"
-#define ESCAPE_HAVE_SQLITE_STORE 1
-#endif
 
 namespace {
 
@@ -82,20 +79,6 @@ std::string dataFolder(platform::DeviceLog& log) {
     std::string folder = pref;
     SDL_free(pref);
     return folder;
-}
-
-// The durable store at path; a volatile one when there is no path. Null when another running game
-// owns the save.
-std::unique_ptr<platform::SaveStore> openStore(const std::string& path, platform::DeviceLog& log) {
-    if (path.empty()) return std::make_unique<platform::MemoryStore>();
-#ifdef ESCAPE_HAVE_SQLITE_STORE
-    auto store = std::make_unique<platform::SqliteStore>(path, log);
-    if (store->inUseElsewhere()) return nullptr;
-    return store;
-#else
-    log.write("this build keeps no saved games (" + path + " unused)");
-    return std::make_unique<platform::MemoryStore>();
-#endif
 }
 
 // A positive number of seconds, or nullopt.
@@ -213,7 +196,7 @@ int main(int argc, char** argv) {
     const std::string saveFolder =
         storePath.empty() ? dataFolder(log) : std::filesystem::absolute(storePath).parent_path().string();
     if (storePath.empty() && !saveFolder.empty()) storePath = saveFolder + "store.db";
-    const std::unique_ptr<platform::SaveStore> store = openStore(storePath, log);
+    const std::unique_ptr<platform::SaveStore> store = platform::openSave(storePath, log);
     if (!store) {
         // Two windows on one save would overwrite each other's progress.
         std::fprintf(stderr, "escape: the game is already running on this save; this one leaves it alone\n");

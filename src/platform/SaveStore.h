@@ -133,7 +133,7 @@ class KeyTable {
     std::vector<std::uint32_t> slots;  // entry index + 1, 0 = free; a power of two, at most half full
 };
 
-// Volatile store: tests, and the fallback when no durable store can be opened.
+// Volatile store, for tests and tools.
 class MemoryStore : public SaveStore {
   public:
     std::int32_t get(std::string_view key, std::int32_t defaultValue) override {
@@ -148,6 +148,13 @@ class MemoryStore : public SaveStore {
 
   private:
     KeyTable values;
+};
+
+// The memory store that stands in for the save when there is nowhere to keep one (no per-user folder):
+// the game plays on, but its progress goes at quit, so cannotSave() holds and the game tells the player.
+class UnsavedStore : public MemoryStore {
+  public:
+    bool cannotSave() const override { return true; }
 };
 
 }  // namespace platform

@@ -1298,4 +1298,11 @@ void SqliteStore::open() {
     commitNow();
 }
 
+std::unique_ptr<SaveStore> openSave(const std::string& path, DeviceLog& log) {
+    if (path.empty()) return std::make_unique<UnsavedStore>();
+    auto store = std::make_unique<SqliteStore>(path, log);
+    if (store->inUseElsewhere()) return nullptr;
+    return store;
+}
+
 }  // namespace platform

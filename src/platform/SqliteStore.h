@@ -1,6 +1,7 @@
 #pragma once
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -160,5 +161,9 @@ class SqliteStore : public SaveStore {
     };
     Worker worker;
 };
+
+// The game's save at `path`: the durable store, which says itself when it cannot save (no file could be
+// opened or made); with no path, an UnsavedStore. Null when another running game owns the save.
+std::unique_ptr<SaveStore> openSave(const std::string& path, DeviceLog& log);
 
 }  // namespace platform

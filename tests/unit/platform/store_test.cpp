@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -416,6 +417,32 @@ TEST_F(SqliteStoreTest, AFolderThatCannotBeMadeLeavesAWorkingMemoryStore) {
     store.checkpoint();
     EXPECT_EQ(store.get("a", 0), 5);
     EXPECT_EQ(log.lines().size(), 1u);
+}
+
+// The save the game opens plays on in memory wherever it has to, and says so wherever that progress
+// would be lost at quit, so that the game can tell the player; a save another game owns is not opened.
+TEST_F(SqliteStoreTest, TheOpenedSaveSaysWhenProgressCannotBeKept) {
+    writeBytes(dir.path + "/file", "x");
+    const struct {
+        const char* what;
+        std::string path;
+        bool cannotSave;
+    } cases[] = {
+        {"a save file that can be made", path, false},
+        {"no folder to keep a save in", "", true},
+        {"a folder that cannot be made", dir.path + "/file/saves/progress.db", true},
+    };
+    for (const auto& c : cases) {
+        const std::unique_ptr<SaveStore> store = openSave(c.path, log);
+        ASSERT_NE(store, nullptr) << c.what;
+        store->set("room", 3);
+        store->commit();
+        EXPECT_EQ(store->get("room", 0), 3) << c.what;
+        EXPECT_EQ(store->cannotSave(), c.cannotSave) << c.what;
+    }
+    SqliteStore running(path, log);
+    EXPECT_EQ(openSave(path, log), nullptr);
+    EXPECT_EQ(running.get("room", 0), 3);
 }
 
 TEST_F(SqliteStoreTest, CheckpointRefreshesASelfContainedBackup) {
