@@ -307,8 +307,15 @@ for (const [pkg, file] of [['workbox-sw', 'workbox-sw.js'], ['workbox-core', 'wo
   const code = readFileSync(join(workbox, pkg, 'build', file), 'utf8').replace(/\n\/\/# sourceMappingURL=.*\s*$/, '\n');
   writeFileSync(join(site, 'wb', file), code);
 }
-const precache = walk(site, '').filter((rel) => rel !== 'sw.js').map((rel) =>
-  (rel.startsWith('a/') ? { url: rel, revision: null } : { url: rel, revision: sha(readFileSync(join(site, rel))).slice(0, 16) }));
+// Each entry carries the integrity of its bytes: a site replaced by a new version while a first
+// visit copies it fails that copy (to be made again on a later visit) instead of keeping files of
+// two versions, for the files without a hash in their names (the page, the loader, manifest.json)
+// would otherwise be taken from the new one.
+const integrity = (bytes) => `sha256-${createHash('sha256').update(bytes).digest('base64')}`;
+const precache = walk(site, '').filter((rel) => rel !== 'sw.js').map((rel) => {
+  const bytes = readFileSync(join(site, rel));
+  return { url: rel, revision: rel.startsWith('a/') ? null : sha(bytes).slice(0, 16), integrity: integrity(bytes) };
+});
 const worker = readFileSync(join(site, 'sw.js'), 'utf8');
 if (!worker.includes('self.__WB_MANIFEST')) throw new Error('web/sw.js lacks self.__WB_MANIFEST');
 writeFileSync(join(site, 'sw.js'), worker.replace('self.__WB_MANIFEST', JSON.stringify(precache)));

@@ -61,6 +61,7 @@ export async function startServer(root) {
   pack(base);
   let offline = false;
   const holds = new Map();  // path -> promise the response waits for
+  const replaced = new Map();  // path -> the bytes served instead of the file's
   const server = createServer(async (req, res) => {
     const url = new URL(req.url, 'http://localhost');
     let rel = decodeURIComponent(url.pathname);
@@ -72,6 +73,14 @@ export async function startServer(root) {
     if (offline) {
       entry.status = 0;
       req.socket.destroy();
+      return;
+    }
+    if (replaced.has(url.pathname)) {
+      const bytes = replaced.get(url.pathname);
+      entry.bytes = bytes.length;
+      res.writeHead(200, { 'Content-Type': MIME[extname(file).toLowerCase()] || 'application/octet-stream',
+        'Cache-Control': 'no-cache', 'Content-Length': bytes.length });
+      res.end(req.method === 'HEAD' ? undefined : bytes);
       return;
     }
     if (file !== base && !file.startsWith(base + sep)) {
@@ -121,6 +130,12 @@ export async function startServer(root) {
   return {
     url: `http://127.0.0.1:${port}/`,
     requests,
+    // `path` is served as `bytes` (as after a new version of the site went up) until the returned
+    // function is called.
+    replace: (path, bytes) => {
+      replaced.set(path, Buffer.from(bytes));
+      return () => replaced.delete(path);
+    },
     // Requests for `path` wait until the returned function is called.
     hold: (path) => {
       let release;

@@ -254,6 +254,45 @@ async function installableAndOffline(context, server) {
   }
 }
 
+// A new version of the site goes up while a first visit makes its offline copy: the copy is not
+// made of both versions' files but fails, and the next visit makes it whole.
+async function newVersionDuringCopy(exe, server) {
+  const { context, dispose } = await launchPhone(chromium, exe);
+  const original = readFileSync(join(SITE, 'loader.js'));
+  let restore = () => {};
+  try {
+    const visit = context.pages()[0] || (await context.newPage());
+    await visit.goto(server.url, { waitUntil: 'commit' });
+    await visit.waitForFunction(() => window.escapeTest && window.escapeTest.ready === true, null,
+      { polling: 20, timeout: TITLE_TIMEOUT_MS });
+    restore = server.replace('/loader.js', Buffer.concat([original, Buffer.from('// the next version\n')]));
+    // The copy starts once every file is in; wait until its worker has either failed or won.
+    const outcome = await visit.evaluate(async () => {
+      const until = Date.now() + 90_000;
+      while (!(window.EscapeAssets.timing.all > 0) && Date.now() < until) await new Promise((ok) => setTimeout(ok, 100));
+      await new Promise((ok) => setTimeout(ok, 200));  // register() runs right after
+      while (Date.now() < until) {
+        const registration = await navigator.serviceWorker.getRegistration();
+        if (registration && registration.active) return 'active';
+        if (!registration || (!registration.installing && !registration.waiting)) return 'failed';
+        await new Promise((ok) => setTimeout(ok, 100));
+      }
+      return 'undecided';
+    });
+    if (outcome !== 'failed') fail(`an offline copy made while the site changed ended ${outcome}, not failed`);
+    restore();
+    await visit.reload({ waitUntil: 'commit' });
+    const whole = await visit.evaluate(async () => {
+      const registration = await Promise.race([navigator.serviceWorker.ready, new Promise((ok) => setTimeout(ok, 90_000))]);
+      return !!(registration && registration.active);
+    });
+    if (!whole) fail('the visit after the new version went up made no offline copy');
+  } finally {
+    restore();
+    await dispose();
+  }
+}
+
 // A second tab while the first plays: it waits with a notice and writes nothing; the first goes
 // on saving. "Continue here" makes the first save and stop, and the second starts from that save;
 // what the second saves then is never overwritten by the first, not even when it is closed.
@@ -596,6 +635,7 @@ async function main() {
     await twoTabs(context, server);
     await fullStorage();
     checkPageErrors();
+    await newVersionDuringCopy(exe, server);
     console.log(`bar slot signature gaps: empty ${emptyGap.toFixed(1)}, item ${itemGap.toFixed(1)}, after Continue ${keptGap.toFixed(1)}`);
   } catch (e) {
     const missing = server.requests.filter((r) => r.status !== 200 && r.path !== '/favicon.ico');
