@@ -51,9 +51,11 @@ void HintPage::onUpdate() {
     if (shownPage >= 0 && currentLanguage() != shownLanguage) show(shownPage);
 }
 
-std::string HintPage::currentLanguage() const {
+// A reference, so that the check every frame allocates nothing.
+const std::string& HintPage::currentLanguage() const {
+    static const std::string none;
     const platform::Strings* strings = runtime().services().strings;
-    return strings ? strings->language() : std::string();
+    return strings ? strings->language() : none;
 }
 
 platform::Vec3 HintPage::onCard(float x, float y) const {

@@ -31,7 +31,7 @@ class HintPage : public platform::Behaviour {
     std::vector<std::int32_t> drawingHeights;  // of each page's drawing picture
 
   private:
-    std::string currentLanguage() const;
+    const std::string& currentLanguage() const;
     void placeHeader(std::int32_t page);
     void placeBody(std::int32_t page);
     // An object's local position for a centre given in page units.
