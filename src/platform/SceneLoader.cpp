@@ -330,10 +330,20 @@ struct SceneLoader::Build {
                 if (!readColor(*it, t.color)) fail(file, where, "text \"color\" must be [r, g, b, a] or \"#rrggbbaa\"");
             } else if (k == "align" && it->is_string()) {
                 const std::string a = it->get<std::string>();
-                if (a == "left") t.align = TextAlign::Left;
-                else if (a == "center") t.align = TextAlign::Center;
-                else if (a == "right") t.align = TextAlign::Right;
-                else fail(file, where, "text \"align\" is left, center or right");
+                if (a == "left")
+                    t.align = TextAlign::Left;
+                else if (a == "center")
+                    t.align = TextAlign::Center;
+                else if (a == "right")
+                    t.align = TextAlign::Right;
+                else
+                    fail(file, where, "text \"align\" is left, center or right");
+            } else if (k == "fit" && it->is_string()) {
+                const std::string fit = it->get<std::string>();
+                if (fit == "shrink")
+                    t.shrinkToFit = true;
+                else if (fit != "wrap")
+                    fail(file, where, "text \"fit\" is wrap or shrink");
             } else {
                 fail(file, where, "text: unknown or malformed \"" + k + "\"");
             }

@@ -30,6 +30,9 @@ struct Text {
     TextAlign align = TextAlign::Center;
     // The strings-table id the text is read from, in the current language (empty: the text as set).
     std::string id;
+    // Drawn smaller where a word would not fit the width (a longer word of another language), instead
+    // of being cut across two lines.
+    bool shrinkToFit = false;
 };
 
 // One handler bound to a button: "Class.Handler", with an argument where the operation takes one.

@@ -106,7 +106,41 @@ class ParagraphBreaker {
     std::string line;
 };
 
+// The runs breakLines never breaks inside, without the spaces between them.
+std::vector<std::string_view> unbreakableRuns(std::string_view text) {
+    std::vector<std::string_view> runs;
+    const std::vector<Char> chars = decode(text);
+    std::size_t start = 0;
+    for (std::size_t i = 1; i <= chars.size(); ++i) {
+        const bool end = i == chars.size() || chars[i].code == U'\n' || chars[i - 1].code == U'\n' ||
+                         breakBefore(chars, i);
+        if (!end) continue;
+        const std::size_t stop = i < chars.size() ? chars[i].offset : text.size();
+        std::string_view run = trimEnd(text.substr(chars[start].offset, stop - chars[start].offset));
+        if (!run.empty() && run != "\n") runs.push_back(run);
+        start = i;
+    }
+    return runs;
+}
+
 }  // namespace
+
+int fitPixelSize(std::string_view text, int pixelSize, float maxWidth, const MeasureTextAt& measure) {
+    if (maxWidth <= 0 || pixelSize <= 1) return std::max(pixelSize, 1);
+    const std::vector<std::string_view> runs = unbreakableRuns(text);
+    auto widest = [&](int size) {
+        float w = 0;
+        for (std::string_view run : runs) w = std::max(w, measure(run, size));
+        return w;
+    };
+    const float atFull = widest(pixelSize);
+    if (atFull <= maxWidth) return pixelSize;
+    // Widths grow about in proportion to the size: start from that guess, then step to the exact one.
+    int size = std::clamp(static_cast<int>(pixelSize * maxWidth / atFull), 1, pixelSize - 1);
+    while (size > 1 && widest(size) > maxWidth) --size;
+    while (size + 1 < pixelSize && widest(size + 1) <= maxWidth) ++size;
+    return size;
+}
 
 bool isCjk(char32_t c) {
     return (c >= 0x2E80 && c <= 0x2FDF) ||  // radicals

@@ -18,6 +18,15 @@ using MeasureText = std::function<float(std::string_view)>;
 // are kept as single characters.
 std::vector<std::string> breakLines(std::string_view text, float maxWidth, const MeasureText& measure);
 
+// Width of a UTF-8 string drawn at a pixel size.
+using MeasureTextAt = std::function<float(std::string_view, int pixelSize)>;
+
+// The size a text drawn to shrink to fit its box takes: the largest pixel size, from pixelSize down,
+// at which no run that breakLines may not break (a Latin word, a kinsoku-bound pair) is wider than
+// maxWidth, so that wrapping never has to cut a word in two. pixelSize itself when every run fits
+// or maxWidth <= 0; never below 1.
+int fitPixelSize(std::string_view text, int pixelSize, float maxWidth, const MeasureTextAt& measure);
+
 // Whether a code point is Japanese or Chinese script or full-width punctuation (may break anywhere).
 bool isCjk(char32_t c);
 // Kinsoku classes: may not start a line / may not end a line.

@@ -289,13 +289,24 @@ TTF_Font* Renderer::font(int pixelSize) {
 }
 
 const TextureCache::Entry* Renderer::textTexture(const Text& text, float boxWidth, float scale) {
-    const int pixelSize = static_cast<int>(std::lround(text.fontSize * scale));
+    int pixelSize = static_cast<int>(std::lround(text.fontSize * scale));
     if (text.text.empty() || pixelSize < 1) return nullptr;
     const int widthPx = static_cast<int>(std::lround(boxWidth * scale));
     // Glyphs are rendered white and tinted when drawn, so a fade does not re-render the text.
     const std::string key = text.text + '\x1f' + std::to_string(pixelSize) + '\x1f' +
-                            std::to_string(widthPx) + '\x1f' + std::to_string(static_cast<int>(text.align));
+                            std::to_string(widthPx) + '\x1f' + std::to_string(static_cast<int>(text.align)) +
+                            (text.shrinkToFit ? "|fit" : "");
     if (const auto* e = texts.find(key)) return e;
+    if (text.shrinkToFit) {
+        pixelSize = fitPixelSize(text.text, pixelSize, static_cast<float>(widthPx),
+                                 [this](std::string_view s, int size) -> float {
+                                     TTF_Font* sized = font(size);
+                                     int w = 0, h = 0;
+                                     if (!sized || s.empty()) return 0;
+                                     TTF_SizeUTF8(sized, std::string(s).c_str(), &w, &h);
+                                     return static_cast<float>(w);
+                                 });
+    }
     TTF_Font* f = font(pixelSize);
     if (!f) return nullptr;
 

@@ -306,11 +306,18 @@ void WebPainter::quad(const Affine& m, float left, float top, float right, float
 }
 
 const WebPainter::Block* WebPainter::block(const Text& text, float boxWidth, float scale) {
-    const int pixelSize = static_cast<int>(std::lround(text.fontSize * scale));
+    int pixelSize = static_cast<int>(std::lround(text.fontSize * scale));
     if (text.text.empty() || pixelSize < 1) return nullptr;
     const int widthPx = static_cast<int>(std::lround(boxWidth * scale));
-    const std::string key = text.text + '\x1f' + std::to_string(pixelSize) + '\x1f' + std::to_string(widthPx);
+    const std::string key = text.text + '\x1f' + std::to_string(pixelSize) + '\x1f' +
+                            std::to_string(widthPx) + (text.shrinkToFit ? "|fit" : "");
     if (const auto it = blocks.find(key); it != blocks.end()) return &it->second;
+    if (text.shrinkToFit) {
+        pixelSize =
+            fitPixelSize(text.text, pixelSize, static_cast<float>(widthPx), [](std::string_view s, int size) {
+                return s.empty() ? 0.f : static_cast<float>(web_measure(std::string(s).c_str(), size));
+            });
+    }
     if (blocks.size() >= kMaxBlocks) {
         blocks.clear();
         web_forget_lines();

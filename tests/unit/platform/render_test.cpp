@@ -266,6 +266,42 @@ TEST(RenderToPng, WrapsTextToTheBoxWidth) {
     EXPECT_GT(wrapped, 4 * oneLine);
 }
 
+// A word wider than its box: wrapped, it is cut across two lines; drawn to shrink to fit, it stays
+// on one line inside the box (the stage's circle carries "Autumn" in a 120-unit box at size 64).
+TEST(RenderToPng, ShrinksAWordToFitItsBoxWhenAsked) {
+    TempDir dir;
+    World w;
+    const std::string scene = R"({"scene": "Inline", "objects": [
+        {"name": "Back", "size": [400, 760], "image": {"color": "#ffffffff"}},
+        {"name": "Word", "size": [120, 80], "text": {"text": "Autumn", "fontSize": 64FIT}}]})";
+    struct Ink {
+        int rows = 0, left = 1000, right = -1000;
+    };
+    auto inkOf = [&](const std::string& fit) {
+        std::string json = scene;
+        json.replace(json.find("FIT"), 3, fit);
+        w.load("Inline", json);
+        const Picture p = render(w, dir.path.string(), settingsFor("/nonexistent"));
+        Ink ink;
+        const auto dark = [](Uint32 c) { return (c & 0xFF) < 0x80; };
+        for (float y = -200; y < 200; ++y) ink.rows += p.count({0, y, 400, 1}, dark) > 0 ? 1 : 0;
+        for (int x = -200; x < 200; ++x)
+            if (p.count({static_cast<float>(x), 0, 1, 400}, dark) > 0) {
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+            }
+        return ink;
+    };
+    const Ink wrapped = inkOf("");
+    const Ink fitted = inkOf(R"(, "fit": "shrink")");
+    EXPECT_GT(wrapped.rows, 64) << "wrapped, the word takes two lines of 64";
+    EXPECT_GT(fitted.rows, 10);
+    EXPECT_LT(fitted.rows, 40) << "fitted, one smaller line";
+    EXPECT_GE(fitted.left, -60);
+    EXPECT_LE(fitted.right, 60);
+    EXPECT_GT(fitted.right - fitted.left, 100) << "and no smaller than it must be";
+}
+
 // Creatives of plain colours, so each screen shows which one it drew.
 HouseAdCreatives testCreatives() {
     HouseAdCreatives c;

@@ -108,3 +108,36 @@ TEST(BreakLinesProperty, KinsokuHoldsWhenThereIsRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+// A character is a tenth of the pixel size wide: at size 10 a word of six letters is 6 wide.
+float tenthOfSize(std::string_view s, int size) {
+    return charCount(s) * static_cast<float>(size) / 10.f;
+}
+
+TEST(FitPixelSize, ShrinksOnlyUntilTheWidestWordFits) {
+    struct FitCase {
+        const char* what;
+        const char* text;
+        int size;
+        float width;
+        int fitted;
+    };
+    const FitCase cases[] = {
+        {"a word that fits keeps its size", "Spring", 10, 6, 10},
+        {"a longer word is drawn smaller", "Autumn", 20, 6, 10},
+        {"the size is the largest that fits, not a guess", "Winter", 64, 30, 50},
+        {"words that each fit wrap instead of shrinking", "the way out", 10, 3, 10},
+        {"the widest word decides", "go everywhere", 10, 5, 5},
+        {"every line of several counts", "ab\nabcdefgh", 10, 4, 5},
+        {"Japanese may break anywhere: no shrinking", "はるなつあきふゆ", 20, 2, 20},
+        {"a kinsoku pair stays whole", "あ。", 20, 2, 10},
+        {"no width limit", "Autumn", 20, 0, 20},
+        {"never below one pixel", "Autumn", 20, 0.1f, 1},
+    };
+    for (const FitCase& c : cases)
+        EXPECT_EQ(platform::fitPixelSize(c.text, c.size, c.width, tenthOfSize), c.fitted) << c.what;
+}
+
+}  // namespace
