@@ -79,8 +79,8 @@ void drawOutline(Painter& p, const Affine& m, Vec2 size) {
 // The house ad network's screens, drawn in canvas units over the game from its creatives.
 class AdScreens {
   public:
-    AdScreens(Painter& p, const HouseAdCreatives& creatives)
-        : p(p), box(p.letterbox()), toPixels(box.pixelTransform()), creatives(creatives) {}
+    AdScreens(Painter& p, const HouseAdCreatives& creatives, const Strings* strings)
+        : p(p), box(p.letterbox()), toPixels(box.pixelTransform()), creatives(creatives), strings(strings) {}
 
     void banner() {
         const Rect strip{0, box.canvasHeight / 2 - 25, 320, 50};
@@ -93,7 +93,7 @@ class AdScreens {
         if (ad.secondsLeft > 0) {
             const int seconds = static_cast<int>(std::ceil(ad.secondsLeft - 1e-9));
             const AdText& c = creatives.countdown;
-            label(c.box, countdownText(c, seconds), c);
+            label(c.box, countdownText(c, seconds, strings), c);
         }
         if (ad.closable) {
             const Rect r = HouseAdNetwork::closeButtonRect();
@@ -101,7 +101,7 @@ class AdScreens {
             fill(r, {1, 1, 1, 0.92f});
             fill({r.cx, r.cy, r.w * 0.7f, r.h * 0.12f}, ink, 45);
             fill({r.cx, r.cy, r.w * 0.7f, r.h * 0.12f}, ink, -45);
-            label(creatives.closeHint.box, creatives.closeHint.text, creatives.closeHint);
+            label(creatives.closeHint.box, shownText(creatives.closeHint, strings), creatives.closeHint);
         }
     }
 
@@ -119,14 +119,16 @@ class AdScreens {
     void draw(const AdCreative& c, const Rect& area) {
         fill(area, c.background);
         const auto placed = [&](const Rect& r) { return Rect{area.cx + r.cx, area.cy + r.cy, r.w, r.h}; };
-        if (!c.picture.empty()) fill(placed(c.pictureBox), {1, 1, 1, 1}, 0, c.picture);
-        for (const AdText& t : c.texts) label(placed(t.box), t.text, t);
+        if (!c.picture.empty())
+            fill(placed(c.pictureBox), {1, 1, 1, 1}, 0, strings ? strings->picture(c.picture) : c.picture);
+        for (const AdText& t : c.texts) label(placed(t.box), shownText(t, strings), t);
     }
 
     Painter& p;
     Letterbox box;
     Affine toPixels;
     const HouseAdCreatives& creatives;
+    const Strings* strings;  // the words in the current language; none: the creatives' own
 };
 
 // Records drawFrame's painter calls as a hash instead of drawing them.
@@ -217,7 +219,7 @@ void drawFrame(Painter& painter, const Runtime& runtime, const HouseAdNetwork* a
 
     painter.clip(canvas);
     if (ads) {
-        AdScreens screens(painter, ads->creatives());
+        AdScreens screens(painter, ads->creatives(), runtime.services().strings);
         if (ads->bannerShown()) screens.banner();
         if (auto overlay = ads->overlay()) screens.fullScreen(*overlay);
     }

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "platform/Strings.h"
+
 namespace platform {
 
 namespace {
@@ -56,6 +58,10 @@ AdText readText(const json& o, const std::string& where) {
     if (o.contains("fontSize")) t.fontSize = number(o.at("fontSize"), where + " fontSize");
     if (o.contains("color")) t.color = readColor(o.at("color"), where + " color");
     t.align = readAlign(o, where);
+    if (o.contains("id")) {
+        if (!o.at("id").is_string()) throw Fault(where + ": \"id\" must be a string");
+        t.id = o.at("id").get<std::string>();
+    }
     return t;
 }
 
@@ -77,8 +83,24 @@ AdCreative readCreative(const json& o, const std::string& where) {
 
 }  // namespace
 
-std::string countdownText(const AdText& countdown, int seconds) {
-    std::string s = countdown.text;
+const std::string& shownText(const AdText& text, const Strings* strings) {
+    if (!strings || text.id.empty()) return text.text;
+    const std::string* entry = strings->find(strings->language(), text.id);
+    return entry ? *entry : text.text;
+}
+
+std::vector<std::string> textIds(const HouseAdCreatives& creatives) {
+    std::vector<std::string> ids;
+    for (const AdCreative* c : {&creatives.banner, &creatives.interstitial, &creatives.rewarded})
+        for (const AdText& t : c->texts) ids.push_back(t.id);
+    ids.push_back(creatives.countdown.id);
+    ids.push_back(creatives.closeHint.id);
+    std::erase(ids, std::string());
+    return ids;
+}
+
+std::string countdownText(const AdText& countdown, int seconds, const Strings* strings) {
+    std::string s = shownText(countdown, strings);
     const std::string mark = "{seconds}";
     if (const auto at = s.find(mark); at != std::string::npos)
         s.replace(at, mark.size(), std::to_string(seconds));

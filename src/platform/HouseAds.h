@@ -16,6 +16,7 @@ struct AdText {
     float fontSize = 16;
     Color color{0, 0, 0, 1};
     TextAlign align = TextAlign::Center;
+    std::string id;  // the strings-table id of its words in other languages; empty: text as it stands
 };
 
 struct AdCreative {
@@ -35,8 +36,17 @@ struct HouseAdCreatives {
     std::string rewardType;
 };
 
-// The countdown's words for a number of seconds.
-std::string countdownText(const AdText& countdown, int seconds);
+class Strings;
+
+// The words an ad text shows in the current language: its entry in the strings tables, or its own
+// text where there are no tables or no such entry.
+const std::string& shownText(const AdText& text, const Strings* strings);
+
+// The countdown's words for a number of seconds (in the current language, given the tables).
+std::string countdownText(const AdText& countdown, int seconds, const Strings* strings = nullptr);
+
+// The strings ids of every text of the creatives, in the order they are drawn.
+std::vector<std::string> textIds(const HouseAdCreatives& creatives);
 
 // Reads the creatives file (JSON); on a fault, nothing, and `error` says what is wrong.
 std::optional<HouseAdCreatives> loadHouseAdCreatives(const std::string& file, std::string& error);

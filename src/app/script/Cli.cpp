@@ -13,6 +13,7 @@
 #include "app/script/SceneCheck.h"
 #include "app/script/Script.h"
 #include "app/script/StringCheck.h"
+#include "platform/HouseAds.h"
 #include "platform/SqliteStore.h"
 
 namespace app::script {
@@ -104,7 +105,14 @@ int runCommandLine(int argc, char** argv) {
         sceneChecks.push_back(collectTextIds(sceneTextIds));
         std::vector<std::string> errors =
             checkScenes(player.registry(), scenesDir, options.paths.assetDir, sceneChecks);
-        const std::vector<std::string> stringFaults = checkGameStrings(sceneTextIds, options.paths.assetDir);
+        std::vector<std::string> adTextIds;
+        std::string adError;
+        if (const auto ads = platform::loadHouseAdCreatives(scenesDir + "/ads/house.json", adError))
+            adTextIds = platform::textIds(*ads);
+        else
+            errors.push_back(adError);
+        const std::vector<std::string> stringFaults =
+            checkGameStrings(sceneTextIds, adTextIds, options.paths.assetDir);
         errors.insert(errors.end(), stringFaults.begin(), stringFaults.end());
         for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
         if (!errors.empty()) {

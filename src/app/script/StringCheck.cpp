@@ -52,11 +52,13 @@ std::vector<std::string> checkStrings(const platform::Strings& strings,
 }
 
 std::vector<std::string> checkGameStrings(const std::set<std::string>& sceneIds,
+                                          const std::vector<std::string>& adIds,
                                           const std::string& assetDir) {
     platform::Strings strings;
     std::vector<std::string> faults = game::loadStringTables(strings);
     std::vector<std::pair<std::string, std::string>> used;
     for (const std::string& id : sceneIds) used.emplace_back(id, "a scene");
+    for (const std::string& id : adIds) used.emplace_back(id, "the house advertisement");
     for (const std::string& id : game::texts::usedByCode()) used.emplace_back(id, "the code");
     for (const std::string& id : loadNoticeTextIds()) used.emplace_back(id, "the load notice");
     std::vector<std::string> languages;

@@ -21,7 +21,9 @@ std::vector<std::string> checkStrings(const platform::Strings& strings,
                                       const std::vector<std::pair<std::string, std::string>>& used,
                                       const std::string& assetDir);
 
-// The game's own tables against the ids of its scenes (sceneIds) and of its code.
-std::vector<std::string> checkGameStrings(const std::set<std::string>& sceneIds, const std::string& assetDir);
+// The game's own tables against the ids of its scenes (sceneIds), of its house advertisement
+// (adIds) and of its code.
+std::vector<std::string> checkGameStrings(const std::set<std::string>& sceneIds,
+                                          const std::vector<std::string>& adIds, const std::string& assetDir);
 
 }  // namespace app::script

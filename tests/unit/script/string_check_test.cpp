@@ -39,7 +39,7 @@ TEST(StringCheck, ReportsMissingAndUnusedEntriesAndPicturesThatDoNotExist) {
 
 // The game's own tables and scenes pass; scene_check runs the same through escape-script --check.
 TEST(StringCheck, TheGamesTablesCoverEveryIdOfTheCode) {
-    const std::vector<std::string> faults = app::script::checkGameStrings({}, "/nonexistent");
+    const std::vector<std::string> faults = app::script::checkGameStrings({}, {}, "/nonexistent");
     for (const std::string& f : faults) EXPECT_EQ(f.find("no entry"), std::string::npos) << f;
 }
 

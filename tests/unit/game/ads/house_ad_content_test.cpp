@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "../GameHouseAds.h"
+#include "game/StringTables.h"
+#include "platform/Strings.h"
+#include "platform/TextLayout.h"
 
 namespace {
 
@@ -45,6 +48,48 @@ TEST(GameHouseAd, EveryScreenIsMarkedAndSpeaksJapaneseOnly) {
     EXPECT_EQ(platform::countdownText(ads.countdown, 5), "あと 5 秒");
     EXPECT_EQ(ads.rewardAmount, 1);
     EXPECT_EQ(ads.rewardType, "hint");
+}
+
+bool hasJapanese(const std::string& s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
+        for (std::size_t k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (s[i + k] & 0x3F);
+        if (platform::isCjk(c)) return true;
+        i += n;
+    }
+    return false;
+}
+
+// The same screens follow the player's language: every text has its words in both tables, the
+// Japanese ones are the creatives' own, and the English ones carry no Japanese and the mark "Ad".
+TEST(GameHouseAd, EveryScreenSpeaksThePlayersLanguage) {
+    const platform::HouseAdCreatives ads = testsupport::gameHouseAds();
+    platform::Strings strings;
+    ASSERT_TRUE(game::loadStringTables(strings).empty());
+    std::vector<const platform::AdText*> texts = {&ads.countdown, &ads.closeHint};
+    for (const AdCreative* c : {&ads.banner, &ads.interstitial, &ads.rewarded})
+        for (const platform::AdText& t : c->texts) texts.push_back(&t);
+    for (const platform::AdText* t : texts) {
+        SCOPED_TRACE(t->text);
+        ASSERT_FALSE(t->id.empty()) << "a text without a strings id stays Japanese in English";
+        strings.setLanguage("ja");
+        EXPECT_EQ(platform::shownText(*t, &strings), t->text);
+        strings.setLanguage("en");
+        const std::string english = platform::shownText(*t, &strings);
+        EXPECT_TRUE(strings.has("en", t->id));
+        EXPECT_FALSE(hasJapanese(english)) << english;
+    }
+    for (const AdCreative* c : {&ads.banner, &ads.interstitial, &ads.rewarded}) {
+        bool marked = false;
+        for (const platform::AdText& t : c->texts)
+            marked = marked || platform::shownText(t, &strings) == "Ad";
+        EXPECT_TRUE(marked) << c->picture << ": no Ad mark in English";
+    }
+    EXPECT_EQ(platform::countdownText(ads.countdown, 5, &strings), "5 s left");
+    EXPECT_EQ(platform::shownText(ads.closeHint, nullptr), ads.closeHint.text)
+        << "no tables: the creative's own";
 }
 
 }  // namespace
