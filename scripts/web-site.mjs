@@ -231,7 +231,12 @@ const gamePictures = namedIn('GameScene.json', imageIds, {
   },
 });
 const gameSounds = namedIn('GameScene.json', soundIds, { seen: new Set(title) });
-const order = [...title, ...gamePictures.slice(0, firstViewEnd), ...gameSounds, ...gamePictures.slice(firstViewEnd)];
+// A picture's English version (named by the strings table, not by a scene) follows it; the title's
+// come first after the title, so that a player in English waits the least.
+const withEnglish = (ids) => ids.flatMap((id) => (imageIds.has(`${id}.en`) ? [id, `${id}.en`] : [id]));
+const titleEnglish = title.map((id) => `${id}.en`).filter((id) => imageIds.has(id));
+const order = [...title, ...titleEnglish, ...withEnglish(gamePictures.slice(0, firstViewEnd)), ...gameSounds,
+  ...withEnglish(gamePictures.slice(firstViewEnd))];
 for (const id of [...imageIds, ...soundIds].sort()) if (!order.includes(id)) order.push(id);
 const rank = new Map(order.map((id, i) => [id, i]));
 images.sort((a, b) => rank.get(a.id) - rank.get(b.id));
