@@ -836,6 +836,21 @@ CHANGED = {
 }
 
 
+# The names under the examination pictures in English (aboutNN.en, shown in place of aboutNN in
+# English): short, so that a line of 24-unit letters fits under the picture.
+ENGLISH_NAMES = {
+    1: 'Screwdriver grip', 2: 'Screwdriver tip', 3: 'Bamboo coin', 4: 'Plum coin', 5: 'Pine coin',
+    6: 'Key bow', 7: 'Key shaft', 8: 'Stone ball', 9: 'Sunrise tile', 10: 'Sail tile', 11: 'Wave tile',
+    12: 'Ladle', 13: 'Crane token', 14: 'Turtle token', 15: 'Stencil paper', 16: 'Gate key',
+    29: 'Lucky mallet', 30: 'Wish jewel', 31: 'Magic straw cloak', 32: 'Magic straw hat', 33: 'Money bag',
+    34: 'Gold weight', 35: 'Treasure scroll', 36: 'Treasure ship', 37: 'New Year arrow', 38: 'Lucky rake',
+    39: 'Cloisonné ring', 40: 'Folding fan',
+    59: 'Screwdriver', 58: 'Key', 57: 'Ladle of water', 56: 'Stencil (back)',
+}
+for i, (kan, en, fn) in enumerate(BELLS):
+    ENGLISH_NAMES[17 + i] = '%s clay bell' % en.capitalize()
+
+
 def slot_of(n):
     return (n - 1) % 10 + 1, (n - 1) // 10 + 1
 
@@ -912,6 +927,15 @@ def pick(name, label, motif, shade, place, n=0):
 
 
 def about(name, label, motif, desc):
+    entry = int(name[len('about'):])
+    if entry in ENGLISH_NAMES:
+        english = ENGLISH_NAMES[entry]
+        write(name + '.en', about_svg(name + '.en', english, motif, desc.replace(label, english, 1) +
+                                      ' In English, in place of %s.' % name))
+    write(name, about_svg(name, label, motif, desc))
+
+
+def about_svg(name, label, motif, desc):
     c, g = draw('about', 2.0, motif, 0, -22)
     bg = '    <rect x="-140" y="-140" width="280" height="280" fill="%s"/>\n' % WASHI
     if label:
@@ -921,7 +945,7 @@ def about(name, label, motif, desc):
         cap = ('\n    <path d="M -100 100 H 100" fill="none" stroke="%s" stroke-width="2"/>\n'
                '    <text x="0" y="128" font-family="IPAGothic" font-size="24" fill="%s" text-anchor="middle">%s</text>'
                % (GOLDs, INK, label))
-    write(name, svg(280, 'items/' + name, desc, bg + g + cap, c.defs))
+    return svg(280, 'items/' + name, desc, bg + g + cap, c.defs)
 
 
 def main():
