@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/Strings.h"
+
 namespace game::texts {
 
 namespace {
@@ -38,6 +40,12 @@ std::vector<std::string> usedByCode() {
     }
     for (int page = 0; page < kHintPages; ++page) ids.push_back(pageTitle(page));
     return ids;
+}
+
+std::string recordingNote(const platform::Strings* strings, const std::string& where) {
+    auto said = [strings](const char* id) { return strings ? strings->text(id) : std::string(id); };
+    // The path or the download's name under the heading.
+    return where.empty() ? said(kRecordingNotSaved) : said(kRecordingSaved) + "\n" + where;
 }
 
 }  // namespace game::texts

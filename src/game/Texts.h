@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class Strings;
+}
+
 namespace game::texts {
 
 // The caption under a hint page: a step solved at a lock, or with an item.
@@ -30,6 +34,9 @@ inline constexpr const char* kMenuLanguage = "menu.language";
 // The note that says where the recording of a play was saved (its path follows), or that it was not.
 inline constexpr const char* kRecordingSaved = "recording.saved";
 inline constexpr const char* kRecordingNotSaved = "recording.not_saved";
+// That note in the current language: where is the file's path or the download's name, empty when
+// the recording could not be saved (no tables: the ids themselves).
+std::string recordingNote(const platform::Strings* strings, const std::string& where);
 
 // The hint and answer pages: one page of each for every step of the game. The tab's label has
 // "{n}" for the step's number, written in the digits of kPageDigits.

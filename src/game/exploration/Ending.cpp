@@ -1,10 +1,9 @@
+#include "game/Texts.h"
 #include "game/audio/SOUND.h"
 #include "game/exploration/MoveManager.h"
 #include "game/exploration/SceneObjects.h"
 #include "game/second_half/Fifth.h"
-#include "game/Texts.h"
 #include "platform/PlayRecording.h"
-#include "platform/Strings.h"
 #include "platform/Runtime.h"
 
 namespace game {
@@ -98,11 +97,7 @@ void MoveManager::SaveRecording() {
     platform::PlayRecording* recording = runtime().services().recording;
     const std::string where = recording ? recording->save() : std::string();
     if (!RecordingNote || !RecordingNote->text) return;
-    const platform::Strings* strings = runtime().services().strings;
-    auto said = [strings](const char* id) { return strings ? strings->text(id) : std::string(id); };
-    // The path or the download's name under the heading.
-    RecordingNote->text->text =
-        where.empty() ? said(texts::kRecordingNotSaved) : said(texts::kRecordingSaved) + "\n" + where;
+    RecordingNote->text->text = texts::recordingNote(runtime().services().strings, where);
     setShown(RecordingNote, true);
     invoke("HideRecordingNote", kRecordingNoteSeconds);
 }

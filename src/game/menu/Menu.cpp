@@ -6,6 +6,7 @@
 #include "game/exploration/MoveManager.h"
 #include "game/menu/FontLicence.h"
 #include "game/menu/Settings.h"
+#include "platform/PlayRecording.h"
 #include "platform/Runtime.h"
 #include "platform/SaveStore.h"
 #include "platform/UrlOpener.h"
@@ -31,6 +32,7 @@ platform::ClassInfo Menu::describe() {
         .field("Language_Text", &Menu::Language_Text)
         .field("Licence_Text", &Menu::Licence_Text)
         .field("LicencePage_Text", &Menu::LicencePage_Text)
+        .field("RecordingNote_Text", &Menu::RecordingNote_Text)
         .field("MOVE", &Menu::MOVE)
         .field("licencePage_In", &Menu::licencePage_In)
         .op("Open", &Menu::Open)
@@ -44,12 +46,15 @@ platform::ClassInfo Menu::describe() {
         .op("NextLicencePage", &Menu::NextLicencePage)
         .op("PreviousLicencePage", &Menu::PreviousLicencePage)
         .op("OpenPrivacy", &Menu::OpenPrivacy)
+        .op("ExportRecording", &Menu::ExportRecording)
+        .op("HideRecordingNote", &Menu::HideRecordingNote)
         .build();
 }
 
 void Menu::onStart() {
     setShown(Menu_Go, false);
     setShown(Credits_Go, false);
+    setShown(RecordingNote_Text, false);
     showLabels();
 }
 
@@ -61,6 +66,7 @@ void Menu::Open() {
 
 void Menu::Close() {
     setShown(Credits_Go, false);
+    setShown(RecordingNote_Text, false);
     setShown(Menu_Go, false);
     runtime().setHeld(false);
 }
@@ -117,6 +123,19 @@ void Menu::PreviousLicencePage() {
 
 void Menu::OpenPrivacy() {
     if (platform::UrlOpener* urls = runtime().services().urls) urls->open(ESCAPE_PRIVACY_URL);
+}
+
+// The note stays until it is tapped or the menu closes: the game, and every timer, is held behind it.
+void Menu::ExportRecording() {
+    platform::PlayRecording* recording = runtime().services().recording;
+    const std::string where = recording ? recording->save() : std::string();
+    if (!RecordingNote_Text || !RecordingNote_Text->text) return;
+    RecordingNote_Text->text->text = texts::recordingNote(runtime().services().strings, where);
+    setShown(RecordingNote_Text, true);
+}
+
+void Menu::HideRecordingNote() {
+    setShown(RecordingNote_Text, false);
 }
 
 void Menu::showLabels() {
