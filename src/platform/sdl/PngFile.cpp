@@ -124,19 +124,28 @@ SDL_Surface* decodeOwnPng(std::string_view bytes) {
                                                 (stride + 1) * header.height, nullptr) != LIBDEFLATE_SUCCESS)
         return nullptr;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(
-        0, static_cast<int>(header.width), static_cast<int>(header.height), header.channels * 8,
-        header.channels == 4 ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
+        0, static_cast<int>(header.width), static_cast<int>(header.height), 32,
+        header.channels == 4 ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB888);
     if (!s) return nullptr;
-    const std::vector<unsigned char> zeros(stride, 0);
-    const unsigned char* up = zeros.data();
+    // RGBA rows are unfiltered straight into the surface; RGB rows into two rows in turn (a row's
+    // filter reads the one above), then spread to four bytes a pixel.
+    std::vector<unsigned char> rows(header.channels == 4 ? stride : 3 * stride, 0);
+    const unsigned char* up = rows.data();
     for (std::uint32_t y = 0; y < header.height; ++y) {
         const unsigned char* in = raw.data() + y * (stride + 1);
-        unsigned char* out = static_cast<unsigned char*>(s->pixels) + y * static_cast<std::size_t>(s->pitch);
+        auto* line = static_cast<unsigned char*>(s->pixels) + y * static_cast<std::size_t>(s->pitch);
+        unsigned char* out = header.channels == 4 ? line : rows.data() + (1 + y % 2) * stride;
         const bool ok = header.channels == 4 ? unfilter<4>(in[0], in + 1, out, up, stride)
                                              : unfilter<3>(in[0], in + 1, out, up, stride);
         if (!ok) {
             SDL_FreeSurface(s);
             return nullptr;
+        }
+        if (header.channels == 3) {
+            auto* pixel = reinterpret_cast<Uint32*>(line);
+            for (std::uint32_t x = 0; x < header.width; ++x, out += 3)
+                pixel[x] = Uint32{out[0]} << 16 | Uint32{out[1]} << 8 | out[2];
+            out -= stride;
         }
         up = out;
     }

@@ -7,8 +7,10 @@ namespace platform::sdl {
 
 // Decodes the PNG files our picture build writes (8-bit RGB or RGBA, not interlaced) about twice as
 // fast as SDL_image: the whole image data is inflated at once by libdeflate and the rows unfiltered
-// straight into the surface, in the formats SDL_image gives (SDL_PIXELFORMAT_RGB24, RGBA32), pixel for
-// pixel the same. Null for any other kind of PNG and for a damaged file: SDL_image then decodes it, or
+// straight into the surface, pixel for pixel what SDL_image gives. RGBA comes as SDL_image gives it
+// (SDL_PIXELFORMAT_RGBA32), RGB as SDL_PIXELFORMAT_RGB888, four bytes a pixel: what a renderer makes
+// its texture of, and what a picture can be scaled in, without SDL's slow conversion of three-byte
+// pixels. Null for any other kind of PNG and for a damaged file: SDL_image then decodes it, or
 // says what is wrong with it. Safe on any input and on any thread.
 SDL_Surface* decodeOwnPng(std::string_view bytes);
 

@@ -43,12 +43,17 @@ const TextureCache::Entry& TextureCache::insert(const std::string& key, SDL_Text
 }
 
 void TextureCache::setBudget(std::size_t bytes) {
-    budget = bytes;
+    limit = bytes;
+    evict();
+}
+
+void TextureCache::setHeldElsewhere(std::size_t bytes) {
+    elsewhere = bytes;
     evict();
 }
 
 void TextureCache::evict() {
-    while (total > budget && order.size() > 1) {
+    while (total + elsewhere > limit && order.size() > 1) {
         auto it = entries.find(order.back());
         total -= it->second.entry.bytes;
         SDL_DestroyTexture(it->second.entry.texture);
@@ -68,19 +73,6 @@ void TextureCache::clear() {
 
 namespace {
 
-// A picture file decoded; null (with SDL's error set) when it cannot be read or decoded. Only a
-// regular file is read: a FIFO in a picture's place would block the frame for ever.
-SDL_Surface* loadPicture(const std::string& path) {
-    std::string why;
-    const std::optional<std::string> bytes = readRegularFile(path, why);
-    if (!bytes) {
-        SDL_SetError("it %s", why.c_str());
-        return nullptr;
-    }
-    if (SDL_Surface* s = decodeOwnPng(*bytes)) return s;
-    return IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
-}
-
 Uint8 channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
 }
@@ -94,25 +86,10 @@ bool upright(const Affine& m) {
     return m.b == 0 && m.c == 0 && m.a > 0 && m.d < 0;
 }
 
-// Whether no pixel of the decoded picture lets what is under it show through. Only 32-bit pictures
-// with an alpha channel are looked at; other kinds with transparency count as not opaque.
-bool isOpaque(SDL_Surface& s) {
-    const SDL_PixelFormat& f = *s.format;
-    if (SDL_HasColorKey(&s) || f.palette) return false;
-    if (f.Amask == 0) return true;
-    if (f.BytesPerPixel != 4) return false;
-    for (int y = 0; y < s.h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.pixels) + y * s.pitch);
-        for (int x = 0; x < s.w; ++x)
-            if ((row[x] & f.Amask) != f.Amask) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* target, RenderSettings settings, DeviceLog& log)
-    : target(target), settings(std::move(settings)), log(log) {
+    : target(target), settings(std::move(settings)), log(log), decoder(this->settings.decodeThreads) {
     if (!TTF_WasInit() && TTF_Init() != 0)
         log.write(std::string("text disabled: TTF_Init failed: ") + TTF_GetError());
     IMG_Init(IMG_INIT_PNG);  // harmless when repeated; PNG loading works without it too
@@ -138,6 +115,7 @@ Letterbox Renderer::letterbox() const {
 
 void Renderer::clear() {
     clipped = false;
+    drawnBytes = 0;
     if (software) {
         // Once a frame, as the window may have been resized since.
         int w = 0, h = 0;
@@ -161,7 +139,73 @@ void Renderer::prefetch(std::string_view spriteId) {
     picture(std::string(spriteId));
 }
 
-bool Renderer::prepareUpcoming(const Runtime& runtime) {
+namespace {
+
+// The size a quad is drawn at: the lengths of its two sides in output pixels.
+std::pair<int, int> drawnSize(const Affine& m, float left, float top, float right, float bottom) {
+    return {static_cast<int>(std::ceil(std::hypot(m.a, m.b) * std::fabs(right - left))),
+            static_cast<int>(std::ceil(std::hypot(m.c, m.d) * std::fabs(top - bottom)))};
+}
+
+}  // namespace
+
+// Goes through a frame as drawing it would, asking the decoding threads for every picture it draws
+// that is not ready, so that they decode them side by side while the frame is drawn.
+class Renderer::FramePictures final : public Painter {
+  public:
+    explicit FramePictures(Renderer& renderer) : renderer(renderer) {}
+    Letterbox letterbox() const override { return renderer.letterbox(); }
+    void clear() override {}
+    void clip(const PixelRect&) override {}
+    void text(const Affine&, Vec2, const Text&, float) override {}
+    void quad(const Affine& m, float left, float top, float right, float bottom, std::string_view sprite,
+              Color) override {
+        if (sprite.empty()) return;
+        const auto [width, height] = drawnSize(m, left, top, right, bottom);
+        renderer.askFor(std::string(sprite), width, height, planned);
+    }
+
+  private:
+    Renderer& renderer;
+    std::size_t planned = 0;  // (a frame's pictures are asked for whatever the budget)
+};
+
+void Renderer::draw(const Runtime& runtime, const HouseAdNetwork* ads) {
+    if (decoder.workers() > 0 && runtime.viewChanges() != askedForView) {
+        askedForView = runtime.viewChanges();
+        FramePictures ask(*this);
+        drawFrame(ask, runtime, ads);
+    }
+    drawFrame(*this, runtime, ads);
+}
+
+bool Renderer::serves(const TextureCache::Entry& e, int width, int height) const {
+    // A reduced picture serves draws up to a little over its size; a larger draw decodes it again.
+    return !e.reduced || (width <= e.width * 9 / 8 && height <= e.height * 9 / 8);
+}
+
+PictureJob Renderer::jobFor(const std::string& spriteId, int width, int height) const {
+    // Only an accelerated renderer is given a smaller copy: the software one scales its own way, and
+    // only the software one copies opaque pictures without blending.
+    return {settings.assetDir + "/art/" + spriteId + ".png", width, height, !software, software};
+}
+
+bool Renderer::askFor(const std::string& spriteId, int width, int height, std::size_t& planned) {
+    if (missing.count(spriteId)) return true;
+    if (const TextureCache::Entry* e = pictures.peek(spriteId); e && serves(*e, width, height)) {
+        planned += e->bytes;
+        return true;
+    }
+    const std::size_t expected =
+        static_cast<std::size_t>(std::max(width, 1)) * static_cast<std::size_t>(std::max(height, 1)) * 4;
+    if (planned + expected > pictures.budget()) return false;
+    planned += expected;
+    decoder.ask(spriteId, jobFor(spriteId, width, height), expected);
+    return true;
+}
+
+template <typename Visit>
+void Renderer::forEachUpcomingPicture(const Runtime& runtime, Visit visit) const {
     const float scale = letterbox().scale;
     std::vector<const SceneObject*> stack(runtime.upcoming().rbegin(), runtime.upcoming().rend());
     while (!stack.empty()) {
@@ -171,76 +215,91 @@ bool Renderer::prepareUpcoming(const Runtime& runtime) {
         if (o->image && !o->image->sprite.empty() && !missing.count(o->image->sprite)) {
             const int width = static_cast<int>(std::ceil(std::fabs(o->size.x * o->scale.x) * scale));
             const int height = static_cast<int>(std::ceil(std::fabs(o->size.y * o->scale.y) * scale));
-            const TextureCache::Entry* e = pictures.peek(o->image->sprite);
-            const bool ready =
-                e && (software || !e->reduced || (width <= e->width * 9 / 8 && height <= e->height * 9 / 8));
-            if (!ready) {
-                picture(o->image->sprite, width, height);
-                return true;
-            }
+            if (!visit(o->image->sprite, width, height)) return;
         }
         for (auto c = o->children().rbegin(); c != o->children().rend(); ++c) stack.push_back(*c);
     }
-    return false;
 }
 
-namespace {
-
-// A picture reduced to width x height (both smaller than its own), smoothly, as a 32-bit surface.
-SDL_Surface* reducedCopy(SDL_Surface& s, int width, int height) {
-    SDL_Surface* source = &s;
-    SDL_Surface* converted = nullptr;
-    if (s.format->format != SDL_PIXELFORMAT_ARGB8888) {
-        converted = SDL_ConvertSurfaceFormat(&s, SDL_PIXELFORMAT_ARGB8888, 0);
-        if (!converted) return nullptr;
-        source = converted;
-    }
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (out && SDL_SoftStretchLinear(source, nullptr, out, nullptr) != 0) {
-        SDL_FreeSurface(out);
-        out = nullptr;
-    }
-    if (converted) SDL_FreeSurface(converted);
-    return out;
+void Renderer::askForUpcoming(const Runtime& runtime) {
+    // The pictures of the frame on screen stay: those of the next views are asked for only as far as
+    // the budget goes beside them, so that making their textures evicts none of the frame's.
+    std::size_t planned = drawnBytes;
+    decoder.dropQueued();  // the last view's neighbours that were not started
+    forEachUpcomingPicture(runtime, [&](const std::string& sprite, int width, int height) {
+        return askFor(sprite, width, height, planned);
+    });
+    pictures.setHeldElsewhere(decoder.bytesHeld());
 }
 
-}  // namespace
+bool Renderer::prepareUpcoming(const Runtime& runtime, bool spareTime) {
+    if (decoder.workers() > 0) {
+        // What the threads finished becomes textures: a picture takes a millisecond or so to hand to
+        // the renderer, so a frame that was drawn takes one.
+        for (int n = 0; spareTime || n < 1; ++n) {
+            auto finished = decoder.takeFinished();
+            if (!finished) break;
+            const TextureCache::Entry* cached = pictures.peek(finished->first);
+            if (cached && (!cached->reduced ||
+                           (finished->second.reduced && cached->width >= finished->second.surface->w)))
+                SDL_FreeSurface(finished->second.surface);  // drawn meanwhile, at least as large
+            else
+                adopt(finished->first, std::move(finished->second), cached);
+        }
+        if (upcomingAskedFor != runtime.viewChanges()) {
+            upcomingAskedFor = runtime.viewChanges();
+            askForUpcoming(runtime);
+        }
+        pictures.setHeldElsewhere(decoder.bytesHeld());
+        return !decoder.idle();
+    }
+    if (!spareTime) return false;
+    bool decoded = false;
+    forEachUpcomingPicture(runtime, [&](const std::string& sprite, int width, int height) {
+        const TextureCache::Entry* e = pictures.peek(sprite);
+        if (e && serves(*e, width, height)) return true;
+        picture(sprite, width, height);
+        decoded = true;
+        return false;
+    });
+    return decoded;
+}
 
 const TextureCache::Entry* Renderer::picture(const std::string& key, int width, int height) {
     const TextureCache::Entry* cached = pictures.find(key);
-    // A reduced picture serves draws up to a little over its size; a larger draw decodes it again.
-    if (cached && (!cached->reduced || (width <= cached->width * 9 / 8 && height <= cached->height * 9 / 8)))
-        return cached;
+    if (cached && serves(*cached, width, height)) return cached;
     if (missing.count(key)) return nullptr;
-    const std::string path = settings.assetDir + "/art/" + key + ".png";
+    const PictureJob job = jobFor(key, width, height);
+    DecodedPicture decoded = decoder.take(key, job);
+    if (decoded.surface && decoded.reduced &&
+        !(width <= decoded.surface->w * 9 / 8 && height <= decoded.surface->h * 9 / 8)) {
+        // Asked for ahead at a smaller size than it is drawn at now.
+        SDL_FreeSurface(decoded.surface);
+        decoded = decodePicture(job);
+    }
+    return adopt(key, std::move(decoded), cached);
+}
+
+const TextureCache::Entry* Renderer::adopt(const std::string& key, DecodedPicture decoded,
+                                           const TextureCache::Entry* cached) {
     SDL_Texture* texture = nullptr;
-    bool opaque = false, reduced = false;
-    if (SDL_Surface* s = loadPicture(path)) {
-        // Only an accelerated renderer is given a smaller copy: the software one scales its own way.
-        SDL_Surface* shown = s;
-        if (!software && width > 0 && height > 0 && width * 9 / 8 < s->w && height * 9 / 8 < s->h) {
-            // A little over the drawn size, so that a slightly larger draw still finds it.
-            if (SDL_Surface* small = reducedCopy(*s, std::min(s->w, width + width / 16 + 1),
-                                                 std::min(s->h, height + height / 16 + 1))) {
-                shown = small;
-                reduced = true;
-            }
-        }
-        texture = SDL_CreateTextureFromSurface(target, shown);
-        opaque = software && isOpaque(*s);  // only the software path copies opaque pictures
-        if (shown != s) SDL_FreeSurface(shown);
-        SDL_FreeSurface(s);
+    if (decoded.surface) {
+        texture = SDL_CreateTextureFromSurface(target, decoded.surface);
+        if (!texture) decoded.error = SDL_GetError();
+        SDL_FreeSurface(decoded.surface);
     }
     if (!texture) {
         if (cached) return cached;
         // Once per sprite: a missing picture would otherwise flood the log every frame.
         missing.insert(key);
-        log.write("missing picture \"" + key + "\" (" + path + "): " + SDL_GetError());
+        log.write("missing picture \"" + key + "\" (" + settings.assetDir + "/art/" + key +
+                  ".png): " + decoded.error);
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return &pictures.insert(key, texture, opaque, reduced);
+    pictures.setHeldElsewhere(decoder.bytesHeld());  // this one is no longer among them
+    return &pictures.insert(key, texture, decoded.opaque, decoded.reduced);
 }
 
 SDL_Texture* Renderer::scaledPicture(const std::string& spriteId, const TextureCache::Entry& picture,
@@ -414,10 +473,9 @@ void Renderer::quad(const Affine& m, float left, float top, float right, float b
                     std::string_view sprite, Color color) {
     if (sprite.empty()) return drawQuad(m, left, top, right, bottom, nullptr, color);
     const std::string key(sprite);
-    // The size it is drawn at: the lengths of the quad's two sides in output pixels.
-    const int width = static_cast<int>(std::ceil(std::hypot(m.a, m.b) * std::fabs(right - left)));
-    const int height = static_cast<int>(std::ceil(std::hypot(m.c, m.d) * std::fabs(top - bottom)));
+    const auto [width, height] = drawnSize(m, left, top, right, bottom);
     const TextureCache::Entry* e = picture(key, width, height);
+    if (e) drawnBytes += e->bytes;
     if (!e) return drawQuad(m, left, top, right, bottom, nullptr, {1, 0, 1, color.a});
     if (!copyUpright(m, left, top, right, bottom, key, *e, color))
         drawQuad(m, left, top, right, bottom, e->texture, color);

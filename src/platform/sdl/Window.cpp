@@ -125,7 +125,10 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, DeviceLog& 
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(w->output, &info) == 0)
         w->hasVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    w->drawer = std::make_unique<Renderer>(w->output, settings.render, log);
+    RenderSettings render = settings.render;
+    // Two threads decode the pictures ahead; the frame's own thread decodes too when it must wait.
+    render.decodeThreads = 2;
+    w->drawer = std::make_unique<Renderer>(w->output, render, log);
     w->log = &log;
     return w;
 }
@@ -316,8 +319,8 @@ int runFrameLoop(Window& window, Runtime& runtime, SaveStore& store, const House
             stats->frame(worked, draw, newView);
             stats->tick(seconds());
         }
-        // A frame that drew nothing has time to spare: it prepares a picture of a view one tap away.
-        const bool preparing = !draw && window.renderer().prepareUpcoming(runtime);
+        // The pictures of the views one tap away are prepared, the most in a frame that drew nothing.
+        const bool preparing = window.renderer().prepareUpcoming(runtime, !draw);
         // The next frame: one step on while anything moves (without vsync a frame would spin the
         // processor, and 60 frames a second are plenty); while nothing does, when something will.
         const double quiet = runtime.nextActivityTime() - runtime.clock().time;

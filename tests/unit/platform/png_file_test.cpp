@@ -103,13 +103,21 @@ SDL_Surface* sdlImage(const std::string& file) {
     return IMG_Load_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
 }
 
-// Why the two surfaces differ, or "" when they hold the same pixels in the same format.
+// Why the two surfaces differ, or "" when they hold the same pixels. Ours are RGBA as SDL_image's
+// are, or RGB in four bytes a pixel where SDL_image's have three.
 std::string difference(SDL_Surface* ours, SDL_Surface* theirs) {
     if (!ours || !theirs) return ours ? "SDL_image gave nothing" : "ours gave nothing";
     if (ours->w != theirs->w || ours->h != theirs->h) return "sizes differ";
-    if (ours->format->format != theirs->format->format)
-        return std::string("formats differ: ") + SDL_GetPixelFormatName(ours->format->format) + " and " +
+    const bool rgb = theirs->format->format == SDL_PIXELFORMAT_RGB24;
+    if (ours->format->format != (rgb ? Uint32{SDL_PIXELFORMAT_RGB888} : theirs->format->format))
+        return std::string("formats differ: ") + SDL_GetPixelFormatName(ours->format->format) + " for " +
                SDL_GetPixelFormatName(theirs->format->format);
+    if (rgb) {
+        SDL_Surface* widened = SDL_ConvertSurfaceFormat(theirs, SDL_PIXELFORMAT_RGB888, 0);
+        std::string why = difference(ours, widened);
+        SDL_FreeSurface(widened);
+        return why;
+    }
     const std::size_t rowBytes = static_cast<std::size_t>(ours->w) * ours->format->BytesPerPixel;
     for (int y = 0; y < ours->h; ++y)
         if (std::memcmp(static_cast<const char*>(ours->pixels) + y * ours->pitch,
@@ -133,8 +141,14 @@ TEST(PngFile, EveryRowFilterDecodesAsSdlImageDoes) {
         SDL_Surface* ours = decodeOwnPng(file);
         SDL_Surface* theirs = sdlImage(file);
         EXPECT_EQ(difference(ours, theirs), "") << c.channels << " channels, first filter " << c.filters[0];
-        if (ours) {  // and the first row is the one encoded
-            EXPECT_EQ(std::memcmp(ours->pixels, pixels.data(), 37 * static_cast<std::size_t>(c.channels)), 0)
+        if (ours) {  // and the last pixel is the one encoded
+            const auto* last = static_cast<const std::uint8_t*>(ours->pixels) + 22 * ours->pitch + 36 * 4;
+            const std::uint8_t* encoded = &pixels[(std::size_t{37} * 23 - 1) * c.channels];
+            const Uint32 v = *reinterpret_cast<const Uint32*>(last);
+            Uint8 r = 0, g = 0, b = 0, a = 0;
+            SDL_GetRGBA(v, ours->format, &r, &g, &b, &a);
+            EXPECT_EQ((std::vector<int>{r, g, b, a}), (std::vector<int>{encoded[0], encoded[1], encoded[2],
+                                                                        c.channels == 4 ? encoded[3] : 255}))
                 << c.channels << " channels";
         }
         SDL_FreeSurface(ours);

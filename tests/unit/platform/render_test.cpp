@@ -477,6 +477,63 @@ TEST(Renderer, PreparesThePicturesOfUpcomingObjectsOneAtATime) {
     SDL_FreeSurface(surface);
 }
 
+// Turns finished pictures into textures until the threads have none left (or a long time passed).
+void prepareUntilDone(sdl::Renderer& renderer, const Runtime& runtime) {
+    for (int tries = 0; renderer.prepareUpcoming(runtime) && tries < 20000; ++tries) SDL_Delay(1);
+}
+
+TEST(Renderer, DecodingThreadsPrepareTheUpcomingPicturesWithinTheBudgetBesideTheFrame) {
+    TempDir dir;
+    for (const char* name : {"here", "next1", "next2", "next3", "hidden"})
+        writeQuadPicture(dir.file(std::string("art/") + name + ".png"));
+    World w(dir.path.string());
+    // The objects are drawn at the size of their pictures, so that what is asked for is what is held.
+    w.load("Inline", R"({"scene": "Inline", "objects": [
+        {"name": "Here", "size": [16, 16], "image": {"sprite": "here"}},
+        {"name": "Next", "position": [900, 0], "children": [
+          {"name": "A", "size": [16, 16], "image": {"sprite": "next1"}},
+          {"name": "Off", "active": false, "size": [16, 16], "image": {"sprite": "hidden"}},
+          {"name": "B", "size": [16, 16], "image": {"sprite": "next2"}},
+          {"name": "C", "size": [16, 16], "image": {"sprite": "next3"}},
+          {"name": "Gone", "size": [16, 16], "image": {"sprite": "nowhere"}}]}
+    ]})");
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 400, 760, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* software = SDL_CreateSoftwareRenderer(surface);
+    {
+        MemoryLog log;
+        sdl::RenderSettings settings = settingsFor(dir.path.string());
+        settings.decodeThreads = 2;
+        sdl::Renderer renderer(software, settings, log);
+        const std::size_t pictureBytes = kQuadSize * kQuadSize * 4;
+        renderer.setPictureBudget(3 * pictureBytes);  // the frame's picture and two more
+        renderer.draw(*w.runtime);
+        ASSERT_TRUE(renderer.pictureCached("here"));
+        w.runtime->setUpcoming({w.runtime->find("Next")});
+        prepareUntilDone(renderer, *w.runtime);
+        EXPECT_FALSE(renderer.prepareUpcoming(*w.runtime)) << "all that fits is ready";
+        EXPECT_TRUE(renderer.pictureCached("here")) << "the frame's picture stays";
+        EXPECT_TRUE(renderer.pictureCached("next1"));
+        EXPECT_TRUE(renderer.pictureCached("next2"));
+        EXPECT_FALSE(renderer.pictureCached("next3")) << "beyond the budget";
+        EXPECT_FALSE(renderer.pictureCached("hidden"));
+        EXPECT_LE(renderer.pictureBytes(), 3 * pictureBytes);
+        EXPECT_TRUE(log.lines().empty()) << "the picture beyond the budget is not even tried";
+
+        // A frame drawn in the meantime takes one finished picture, a frame with time to spare all.
+        renderer.setPictureBudget(8 * pictureBytes);
+        w.runtime->setUpcoming({});
+        renderer.prepareUpcoming(*w.runtime);  // a new set of views is looked at only on a view change
+        w.runtime->markViewChange();
+        w.runtime->setUpcoming({w.runtime->find("Next")});
+        prepareUntilDone(renderer, *w.runtime);
+        EXPECT_TRUE(renderer.pictureCached("next3"));
+        ASSERT_EQ(log.lines().size(), 1u) << "the missing picture is logged once";
+        EXPECT_NE(log.lines()[0].find("nowhere"), std::string::npos);
+    }
+    SDL_DestroyRenderer(software);
+    SDL_FreeSurface(surface);
+}
+
 // --- the software renderer's copies of pictures ----------------------------------------------------
 // With the software renderer an upright picture is drawn from a copy scaled once, and copied unblended
 // when opaque; either must give the very pixels of SDL scaling and blending the picture each draw.
@@ -579,16 +636,25 @@ TEST(SoftwarePictureCopies, DrawTheSamePixelsAsScalingEachDraw) {
     auto at = [](double x, double y, double sx, double sy) { return Affine{sx, 0, 0, -sy, x, y}; };
     const CopyCase cases[] = {
         {"opaque, scaled", "opaque", at(120.3, 90.6, 1.125, 1.125)},
-        {"opaque, clipped through its middle", "opaque", at(120.3, 90.6, 1.125, 1.125), {1, 1, 1, 1},
+        {"opaque, clipped through its middle",
+         "opaque",
+         at(120.3, 90.6, 1.125, 1.125),
+         {1, 1, 1, 1},
          PixelRect{0, 81, 300, 40}},
-        {"opaque, clipped and reaching out of the output", "opaque", at(20.5, 90.6, 1.7, 1.3), {1, 1, 1, 1},
+        {"opaque, clipped and reaching out of the output",
+         "opaque",
+         at(20.5, 90.6, 1.7, 1.3),
+         {1, 1, 1, 1},
          PixelRect{0, 70, 150, 60}},
         {"opaque, faded so it blends", "opaque", at(150, 100, 0.77, 0.9), {1, 1, 1, 0.6f}},
         {"opaque, tinted", "opaque", at(150, 100, 1.3, 1.3), {0.2f, 1, 0.5f, 1}},
         {"see-through ramp, scaled", "soft", at(110.4, 95.2, 1.45, 1.2)},
         {"see-through ramp, tinted and faded", "soft", at(110.4, 95.2, 1.45, 1.2), {1, 0.5f, 1, 0.7f}},
         {"a hole, at the picture's own size", "holed", at(150, 100, 1, 1)},
-        {"a hole, scaled and clipped", "holed", at(149.5, 100.5, 2.1, 2.1), {1, 1, 1, 1},
+        {"a hole, scaled and clipped",
+         "holed",
+         at(149.5, 100.5, 2.1, 2.1),
+         {1, 1, 1, 1},
          PixelRect{100, 50, 90, 90}},
     };
     MemoryLog log;
@@ -632,13 +698,15 @@ TEST(SoftwarePictureCopies, KeepSeeThroughPixelsAndFadesBlended) {
         renderer.quad(m, -50, 30, 50, -30, "holed", {1, 1, 1, 1});
         SDL_RenderFlush(frame.renderer);
         EXPECT_EQ(frame.pixel(150, 100), 0x0000FFu) << "the ground shows through the hole";
-        EXPECT_NE(frame.pixel(150, 100 + static_cast<int>(25 * m.a)), 0x0000FFu) << "around the hole the picture";
+        EXPECT_NE(frame.pixel(150, 100 + static_cast<int>(25 * m.a)), 0x0000FFu)
+            << "around the hole the picture";
 
         renderer.clear();
         renderer.quad(Affine{}, 0, 0, 300, 200, {}, {0, 0, 1, 1});
         renderer.quad(m, -50, 30, 50, -30, "opaque", {1, 1, 1, 0.5f});
         SDL_RenderFlush(frame.renderer);
-        EXPECT_GE(frame.pixel(150, 100) & 0xFF, 0x70u) << "a faded opaque picture still lets the ground through";
+        EXPECT_GE(frame.pixel(150, 100) & 0xFF, 0x70u)
+            << "a faded opaque picture still lets the ground through";
     }
 }
 
@@ -662,6 +730,33 @@ TEST(SoftwarePictureCopies, FollowTheDrawnSizeWithinTheirBudget) {
     }
     EXPECT_LE(renderer.scaledBytes(), sdl::Renderer::kScaledBudget);
     EXPECT_GT(renderer.scaledBytes(), sdl::Renderer::kScaledBudget / 2) << "the copies are kept";
+}
+
+TEST(Renderer, DrawsTheSamePixelsWithDecodingThreadsAsWithout) {
+    TempDir dir;
+    writePattern(dir.file("art/opaque.png"), 160, 90, false);
+    writePattern(dir.file("art/soft.png"), 120, 120, true, true);
+    writeQuadPicture(dir.file("art/quad.png"));
+    World w(dir.path.string());
+    w.load("Inline", R"({"scene": "Inline", "objects": [
+        {"name": "Ground", "size": [400, 225], "image": {"sprite": "opaque"}},
+        {"name": "Soft", "position": [60, -40], "size": [90, 90], "rotation": 30, "image": {"sprite": "soft"}},
+        {"name": "Faded", "position": [-90, 100], "size": [160, 90], "image": {"sprite": "opaque", "color": [1, 1, 1, 0.5]}},
+        {"name": "Quad", "position": [100, 200], "size": [64, 64], "image": {"sprite": "quad"}},
+        {"name": "Gone", "position": [-100, -200], "size": [40, 40], "image": {"sprite": "nowhere"}}
+    ]})");
+    SoftwareFrame single(400, 760), threaded(400, 760);
+    MemoryLog log;
+    sdl::RenderSettings settings = settingsFor(dir.path.string());
+    sdl::Renderer one(single.renderer, settings, log);
+    settings.decodeThreads = 3;
+    sdl::Renderer three(threaded.renderer, settings, log);
+    one.draw(*w.runtime);
+    three.draw(*w.runtime);
+    SDL_RenderFlush(single.renderer);
+    SDL_RenderFlush(threaded.renderer);
+    EXPECT_EQ(single.differences(threaded), 0);
+    EXPECT_NE(single.pixel(200, 380), single.pixel(2, 2)) << "the pictures were drawn";
 }
 
 TEST(SdlUrlOpener, RefusesAddressesTheBuildDoesNotAllow) {
