@@ -81,6 +81,20 @@ std::string dataFolder(platform::DeviceLog& log) {
     return folder;
 }
 
+// Tells the player in a message box why the game ends at once: a game started from a desktop icon
+// has no terminal to show what it prints. The words go to stderr as well. A run on the dummy or
+// offscreen video driver (tests, tools) gets no box: SDL would open one on any X display it finds and
+// wait for a click that never comes.
+void tellThePlayer(Uint32 kind, const platform::Strings& words, const char* titleId, const char* textId) {
+    const std::string& title = words.text(titleId);
+    const std::string& text = words.text(textId);
+    std::fprintf(stderr, "escape: %s\n", text.c_str());
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool headless =
+        driver && (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0);
+    if (!headless) SDL_ShowSimpleMessageBox(kind, title.c_str(), text.c_str(), nullptr);
+}
+
 // A positive number of seconds, or nullopt.
 std::optional<double> positiveSeconds(const char* text) {
     char* end = nullptr;
@@ -204,9 +218,8 @@ int main(int argc, char** argv) {
         const std::unique_ptr<platform::Strings> words = app::loadStrings(log);
         platform::MemoryStore nothing;
         words->setLanguage(game::settings::startLanguage(nothing, preferredLanguages()));
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION,
-                                 words->text(game::texts::kAlreadyRunningTitle).c_str(),
-                                 words->text(game::texts::kAlreadyRunningText).c_str(), nullptr);
+        tellThePlayer(SDL_MESSAGEBOX_INFORMATION, *words, game::texts::kAlreadyRunningTitle,
+                      game::texts::kAlreadyRunningText);
         return 1;
     }
     platform::sdl::MixerAudio audio(paths.assetDir, log);
@@ -236,6 +249,9 @@ int main(int argc, char** argv) {
     if (!runtime.loadScene(first)) {
         std::fprintf(stderr, "escape: cannot load the scene %s\n", first.c_str());
         for (const std::string& e : runtime.errors()) std::fprintf(stderr, "%s\n", e.c_str());
+        // Nothing to go back to: the player is told, in the language of the settings.
+        tellThePlayer(SDL_MESSAGEBOX_ERROR, *strings, game::texts::kCannotStartTitle,
+                      game::texts::kCannotStartText);
         return 1;
     }
 

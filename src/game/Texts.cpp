@@ -30,10 +30,10 @@ std::string pageText(const std::string& kind, int page) {
 
 std::vector<std::string> usedByCode() {
     std::vector<std::string> ids = {
-        kHintCaptionLock, kHintCaptionItem, kSeasonSpring,        kSeasonSummer,
-        kSeasonAutumn,    kSeasonWinter,    kAlreadyRunningTitle, kAlreadyRunningText,
-        kMenuEffectsOn,   kMenuEffectsOff,  kMenuMusicOn,         kMenuMusicOff,
-        kMenuLanguage,    kRecordingSaved,  kRecordingNotSaved,   kPageDigits};
+        kHintCaptionLock, kHintCaptionItem,     kSeasonSpring,       kSeasonSummer,     kSeasonAutumn,
+        kSeasonWinter,    kAlreadyRunningTitle, kAlreadyRunningText, kCannotStartTitle, kCannotStartText,
+        kMenuEffectsOn,   kMenuEffectsOff,      kMenuMusicOn,        kMenuMusicOff,     kMenuLanguage,
+        kRecordingSaved,  kRecordingNotSaved,   kPageDigits};
     for (const char* kind : kPageKinds) {
         ids.push_back(pageLabel(kind));
         for (int page = 0; page < kHintPages; ++page) ids.push_back(pageText(kind, page));

@@ -24,6 +24,10 @@ inline constexpr const char* kSeasonWinter = "stage.season.winter";
 inline constexpr const char* kAlreadyRunningTitle = "app.already_running.title";
 inline constexpr const char* kAlreadyRunningText = "app.already_running.text";
 
+// The dialog of a game that ends at start because its first scene cannot be loaded.
+inline constexpr const char* kCannotStartTitle = "app.cannot_start.title";
+inline constexpr const char* kCannotStartText = "app.cannot_start.text";
+
 // The menu's switches, each naming its state.
 inline constexpr const char* kMenuEffectsOn = "menu.effects.on";
 inline constexpr const char* kMenuEffectsOff = "menu.effects.off";
