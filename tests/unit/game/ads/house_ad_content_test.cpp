@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "../../TestText.h"
 #include "../GameHouseAds.h"
 #include "game/StringTables.h"
 #include "platform/Strings.h"
-#include "platform/TextLayout.h"
 
 namespace {
 
@@ -50,18 +50,6 @@ TEST(GameHouseAd, EveryScreenIsMarkedAndSpeaksJapaneseOnly) {
     EXPECT_EQ(ads.rewardType, "hint");
 }
 
-bool hasJapanese(const std::string& s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
-        for (std::size_t k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (s[i + k] & 0x3F);
-        if (platform::isCjk(c)) return true;
-        i += n;
-    }
-    return false;
-}
-
 // The same screens follow the player's language: every text has its words in both tables, the
 // Japanese ones are the creatives' own, and the English ones carry no Japanese and the mark "Ad".
 TEST(GameHouseAd, EveryScreenSpeaksThePlayersLanguage) {
@@ -79,7 +67,7 @@ TEST(GameHouseAd, EveryScreenSpeaksThePlayersLanguage) {
         strings.setLanguage("en");
         const std::string english = platform::shownText(*t, &strings);
         EXPECT_TRUE(strings.has("en", t->id));
-        EXPECT_FALSE(hasJapanese(english)) << english;
+        EXPECT_FALSE(testsupport::hasJapaneseWord(english)) << english;
     }
     for (const AdCreative* c : {&ads.banner, &ads.interstitial, &ads.rewarded}) {
         bool marked = false;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../../TestText.h"
 #include "game/StringTables.h"
 #include "platform/Strings.h"
 
@@ -32,26 +33,13 @@ std::string readFile(const fs::path& p) {
     return s.str();
 }
 
-// Hiragana, katakana or kanji anywhere in the text.
-bool hasJapaneseWord(const std::string& s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
-        for (std::size_t k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (s[i + k] & 0x3F);
-        if ((c >= 0x3040 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF)) return true;
-        i += n;
-    }
-    return false;
-}
-
 // The words of a picture's text elements that a player would have to read in Japanese.
 std::vector<std::string> japaneseWords(const std::string& svg) {
     static const std::regex text(R"(<text[^>]*>([^<]*)</text>)");
     std::vector<std::string> words;
     for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator(); ++it) {
         const std::string word = (*it)[1];
-        if (hasJapaneseWord(word) && !kSignsThatStay.count(word)) words.push_back(word);
+        if (testsupport::hasJapaneseWord(word) && !kSignsThatStay.count(word)) words.push_back(word);
     }
     return words;
 }
