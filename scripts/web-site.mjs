@@ -209,18 +209,21 @@ const FRAME = ['game/nav.json', 'game/topbar.json', 'game/inventory.json', 'game
 const LATER = ['game/stage.json', 'game/stage_frame.json', 'game/hints.json', 'game/controllers.json'];
 const imageIds = new Set(images.map((e) => e.id));
 const soundIds = new Set(sounds.map((e) => e.id));
-// The pictures a language draws instead of others: the strings tables' "picture:SPRITE = OTHER".
-const swapsOf = new Map();
+// The pictures a language draws instead of others (its strings table's "picture:SPRITE = OTHER"),
+// by language: the page fetches the title's pictures of the language the game starts in.
+const swaps = {};
 for (const table of walk('content/strings', '.txt')) {
+  const language = table.replace(/\.txt$/, '');
   for (const line of readFileSync(join('content/strings', table), 'utf8').split('\n')) {
     const swap = /^picture:(\S+)\s*=\s*(\S+)\s*$/.exec(line);
-    if (swap) swapsOf.set(swap[1], [...(swapsOf.get(swap[1]) || []), swap[2]]);
+    if (swap && imageIds.has(swap[2])) (swaps[language] ||= {})[swap[1]] = swap[2];
   }
 }
-// The title's files, each with what another language draws instead: which language the title
-// starts in is the engine's to tell, and it is known only once the engine runs.
-const title = namedIn('TitleScene.json', new Set([...imageIds, ...soundIds]))
-  .flatMap((id) => [id, ...(swapsOf.get(id) || []).filter((other) => imageIds.has(other))]);
+const swapped = new Set(Object.values(swaps).flatMap((table) => Object.keys(table)));
+// The house advertisement's banner shows over the title from its first moments.
+const houseAds = JSON.parse(sceneFiles['ads/house.json'] || '{}');
+const title = [...namedIn('TitleScene.json', new Set([...imageIds, ...soundIds])),
+  ...[houseAds.banner && houseAds.banner.picture].filter((id) => imageIds.has(id))];
 let firstViewEnd = 0;
 const gamePictures = namedIn('GameScene.json', imageIds, {
   seen: new Set(title),
@@ -248,6 +251,7 @@ const manifest = {
   font: ship(font, '.woff2'),
   scenes: ship(Buffer.from(JSON.stringify(sceneFiles)), '.json'),
   title,
+  swaps,
   order,
   images,
   sounds,
@@ -256,9 +260,10 @@ manifest.version = sha(Buffer.from(JSON.stringify(manifest))).slice(0, 16);
 writeFileSync(join(site, 'manifest.json'), JSON.stringify(manifest) + '\n');
 
 // The browser fetches what the title needs as soon as it reads the page, not only once the loader
-// has read the manifest: two round trips fewer on a slow network.
+// has read the manifest: two round trips fewer on a slow network. A picture that a language draws
+// otherwise waits for the loader, which knows the language.
 const titleIds = new Set(title);
-const early = [manifest.wasm, manifest.scenes, ...images.filter((e) => titleIds.has(e.id))];
+const early = [manifest.wasm, manifest.scenes, ...images.filter((e) => titleIds.has(e.id) && !swapped.has(e.id))];
 const page = readFileSync(join(site, 'index.html'), 'utf8');
 const marker = '<!-- the title\'s files, named at build time -->';
 if (!page.includes(marker)) throw new Error(`web/index.html lacks the line ${marker}`);

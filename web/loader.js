@@ -163,6 +163,8 @@
       this.frame = 0;
       this.onChange = onChange;                // (index, decodedNow) for the engine
       this.wanted = () => {};                  // set by the fetch queue: fetch this one next
+      this.askedEarly = 0;                     // pictures drawn before their bytes were in
+      this.asked = new Set();
     }
 
     sizeOf(i) {
@@ -183,8 +185,13 @@
         this.lastUsed[i] = this.frame;
         if (this.decoded[i]) continue;
         all = false;
-        if (this.blobs[i]) this.decode(i);
-        else this.wanted(this.entries[i].url);
+        if (this.blobs[i]) {
+          this.decode(i);
+        } else {
+          if (!this.asked.has(i)) this.askedEarly += 1;
+          this.asked.add(i);
+          this.wanted(this.entries[i].url);
+        }
       }
       return all;
     }
@@ -236,6 +243,22 @@
     }
   }
 
+  // The language the game will start in, so that the title's pictures of that language come first:
+  // the one it last played in (the game tells the page, below), else the browser's first choice
+  // read as the game reads it on a first start (Japanese, or English for any other). A wrong guess
+  // costs only time: the game asks for whatever picture it draws.
+  const LANGUAGE_ITEM = 'escape.language';
+  function startLanguage() {
+    try {
+      const told = window.localStorage.getItem(LANGUAGE_ITEM);
+      if (told) return told;
+    } catch (e) {
+      // no localStorage: the browser's choice, as the game makes it
+    }
+    const first = (navigator.languages && navigator.languages[0]) || navigator.language || 'ja';
+    return /^ja([-_]|$)/i.test(first) ? 'ja' : 'en';
+  }
+
   const assets = {
     pictures: null,      // Pictures, once the manifest is read
     sizes: new Map(),    // sprite id -> [width, height], of every picture of the site
@@ -246,6 +269,14 @@
     fontReady: false,    // the painter lays out no text before the game's own font is in
     timing: {},          // milliseconds since navigation: title set fetched, started, title, all
     showWaiting: (on) => { ui.waiting.classList.toggle('on', !!on); },
+    // The game's language, told by the engine whenever it changes: the next visit's guess.
+    tellLanguage: (code) => {
+      try {
+        if (window.localStorage.getItem(LANGUAGE_ITEM) !== code) window.localStorage.setItem(LANGUAGE_ITEM, code);
+      } catch (e) {
+        // storage refused: the next visit guesses from the browser's choice
+      }
+    },
   };
   window.EscapeAssets = assets;
 
@@ -389,8 +420,9 @@
       if (window.Module && window.Module._escape_web_picture_changed) window.Module._escape_web_picture_changed(i, now ? 1 : 0);
     });
 
-    // Before the title: the engine, the scenes, the title's pictures.
-    const titleIds = new Set(manifest.title);
+    // Before the title: the engine, the scenes, the title's pictures in the language it starts in.
+    const swaps = (manifest.swaps && manifest.swaps[startLanguage()]) || {};
+    const titleIds = new Set(manifest.title.map((id) => swaps[id] || id));
     let wasm = null;
     let scenes = null;
     const first = [
@@ -407,7 +439,7 @@
       ui.percent.textContent = Math.floor(fraction * 100) + '%';
     }).done;
     // The title's pictures are decoded before its first frame, so it never waits for them.
-    await Promise.all(manifest.title.filter((id) => assets.pictures.index.has(id))
+    await Promise.all([...titleIds].filter((id) => assets.pictures.index.has(id))
       .map((id) => assets.pictures.decode(assets.pictures.index.get(id))));
     assets.timing.fetched = performance.now();
     await claimed;

@@ -106,6 +106,13 @@ EM_JS(int, preferredLanguageChar, (int tag, int at), {
     return list[tag].charCodeAt(at) & 0x7f;
 });
 
+// JavaScript, kept as written: the formatter would split its operators (!==).
+// clang-format off
+EM_JS(void, tellPageLanguage, (const char* code), {
+    if (typeof EscapeAssets !== 'undefined' && EscapeAssets.tellLanguage) EscapeAssets.tellLanguage(UTF8ToString(code));
+});
+// clang-format on
+
 std::vector<std::string> browserLanguages() {
     std::vector<std::string> out;
     for (int tag = 0; tag < 8; ++tag) {
@@ -184,6 +191,15 @@ int main() {
                                                 return true;
                                             }});
     a->hook->install(*a->loop);
+    // The page fetches the title's pictures of the language the game last played in. A change of
+    // language changes texts, so a frame is drawn after each.
+    a->loop->onFrameDrawn = [hookHeard = a->loop->onFrameDrawn, strings = a->strings.get(),
+                             told = std::string()]() mutable {
+        if (hookHeard) hookHeard();
+        if (strings->language() == told) return;
+        told = strings->language();
+        tellPageLanguage(told.c_str());
+    };
     a->loop->start();
     return 0;
 }

@@ -452,6 +452,15 @@ async function main() {
     if (st.scene !== 'TitleScene' || st.view !== '') fail(`the first scene is "${st.scene}" view "${st.view}", not the title`);
     await shot('title');
     if (await page.evaluate(() => window.EscapeAssets.fontReady)) fail('the font was in before the title, though held back');
+    // The title's pictures, in the language it shows, came before it: none was asked for late.
+    const late = await page.evaluate(() => window.EscapeAssets.pictures.askedEarly);
+    if (late) fail(`the title drew ${late} picture(s) not fetched before it`);
+    // The house banner's words wait for the font, but the title goes on without it meanwhile: its
+    // prompt keeps blinking and no spinner covers it.
+    const drawnBefore = (await state()).drawn;
+    await sleep(1000);
+    if ((await state()).drawn <= drawnBefore + 5) fail('the title stopped drawing while the font was held back');
+    if (await page.evaluate(() => document.getElementById('waiting').classList.contains('on'))) fail('the spinner covers the title while the font is held back');
     checkMissing(server);
     for (const f of [siteManifest.wasm.url, siteManifest.engine.url]) {
       if (!server.requests.some((r) => r.path === `/${f}`)) fail(`the page never loaded ${f}`);

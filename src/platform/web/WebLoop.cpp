@@ -110,13 +110,16 @@ void WebLoop::frame() {
         // one whose pictures are not all decoded: the last whole one stays, and it is tried again.
         const std::uint64_t digest = frameDigest(painter.letterbox(), runtime, ads);
         if (drawn == 0 || digest != onCanvas) {
-            painter.beginProbe();
-            drawFrame(painter, runtime, ads);
-            const bool whole = painter.endProbe();
+            // A house advertisement whose picture or words are not in yet is left out, as a banner
+            // still loading would be; the game's own frame is not held back for it. The frame is
+            // then not taken for the whole one, so the advertisement is tried again next frame.
+            const HouseAdNetwork* shownAds = ads;
+            bool whole = probe(shownAds);
+            if (!whole && shownAds && probe(nullptr)) whole = true, shownAds = nullptr;
             painter.showWaiting(!whole);
             if (whole) {
-                drawFrame(painter, runtime, ads);
-                onCanvas = digest;
+                drawFrame(painter, runtime, shownAds);
+                onCanvas = shownAds == ads ? digest : ~digest;
                 ++drawn;
                 if (onFrameDrawn) onFrameDrawn();
             }
@@ -132,6 +135,12 @@ void WebLoop::frame() {
         sceneLost = true;
         emscripten_cancel_main_loop();
     }
+}
+
+bool WebLoop::probe(const HouseAdNetwork* shownAds) {
+    painter.beginProbe();
+    drawFrame(painter, runtime, shownAds);
+    return painter.endProbe();
 }
 
 void WebLoop::handOver() {

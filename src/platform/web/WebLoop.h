@@ -49,6 +49,8 @@ class WebLoop {
     void handOver();
 
   private:
+    // Whether everything the frame draws (with these advertisements) can be drawn now.
+    bool probe(const HouseAdNetwork* shownAds);
     void tapAt(Vec2 css);
 
     WebPainter& painter;
