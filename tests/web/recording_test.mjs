@@ -112,8 +112,10 @@ async function main() {
       if (!saved.includes(must)) fail(`the downloaded recording lacks "${must.trim()}":\n${saved}`);
     }
     sameSave(browserSave, replay(saved, 'downloaded'), 'downloaded');
-    if (Object.keys(await page.evaluate(() => ({ ...window.localStorage }))).some((k) => !k.startsWith('escape.save')))
-      fail('something other than the save went to localStorage');
+    // Recordings go to IndexedDB: localStorage holds the save and the page's note of the language.
+    const kept = Object.keys(await page.evaluate(() => ({ ...window.localStorage })));
+    const other = kept.filter((k) => !k.startsWith('escape.save') && k !== 'escape.language');
+    if (other.length) fail(`something other than the save went to localStorage: ${other.join(', ')}`);
 
     // Left and opened again: IndexedDB holds the first session, which replays to the save it left.
     await sleep(400);
