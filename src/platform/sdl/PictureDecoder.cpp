@@ -11,17 +11,10 @@ namespace platform::sdl {
 
 namespace {
 
-// A picture file decoded; null (with the reason) when it cannot be read or decoded. Only a regular
-// file is read: a FIFO in a picture's place would block for ever.
-SDL_Surface* loadPicture(const std::string& path, std::string& error) {
-    std::string why;
-    const std::optional<std::string> bytes = readRegularFile(path, why);
-    if (!bytes) {
-        error = "it " + why;
-        return nullptr;
-    }
-    if (SDL_Surface* s = decodeOwnPng(*bytes)) return s;
-    SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+// A picture file decoded; null (with the reason) when it cannot be decoded.
+SDL_Surface* decodeBytes(const std::string& bytes, std::string& error) {
+    if (SDL_Surface* s = decodeOwnPng(bytes)) return s;
+    SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!s) error = SDL_GetError();
     return s;
 }
@@ -64,14 +57,33 @@ SDL_Surface* reducedCopy(SDL_Surface& s, int width, int height) {
 
 DecodedPicture decodePicture(const PictureJob& job) {
     DecodedPicture out;
-    SDL_Surface* s = loadPicture(job.path, out.error);
+    // Only a regular file is read: a FIFO in a picture's place would block for ever.
+    std::string why;
+    const std::optional<std::string> bytes = readRegularFile(job.path, why);
+    if (!bytes) {
+        out.error = "it " + why;
+        return out;
+    }
+    const int width = job.width, height = job.height;
+    int fileWidth = 0, fileHeight = 0;
+    const bool known = ownPngSize(*bytes, fileWidth, fileHeight);
+    // A little over the drawn size, so that a slightly larger draw still finds it.
+    auto smaller = [&](int drawn, int file) { return std::min(file, drawn + drawn / 16 + 1); };
+    if (job.accelerated && known && width > 0 && height > 0 && width * 9 / 8 < fileWidth &&
+        height * 9 / 8 < fileHeight) {
+        // Ours are decoded straight to the smaller size, never whole.
+        if (SDL_Surface* s =
+                decodeOwnPngReduced(*bytes, smaller(width, fileWidth), smaller(height, fileHeight))) {
+            out.surface = s;
+            out.reduced = true;
+            return out;
+        }
+    }
+    SDL_Surface* s = decodeBytes(*bytes, out.error);
     if (!s) return out;
     if (job.findOpaque) out.opaque = isOpaque(*s);
-    const int width = job.width, height = job.height;
     if (job.accelerated && width > 0 && height > 0 && width * 9 / 8 < s->w && height * 9 / 8 < s->h) {
-        // A little over the drawn size, so that a slightly larger draw still finds it.
-        if (SDL_Surface* small = reducedCopy(*s, std::min(s->w, width + width / 16 + 1),
-                                             std::min(s->h, height + height / 16 + 1))) {
+        if (SDL_Surface* small = reducedCopy(*s, smaller(width, s->w), smaller(height, s->h))) {
             SDL_FreeSurface(s);
             s = small;
             out.reduced = true;

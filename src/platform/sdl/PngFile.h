@@ -13,5 +13,11 @@ namespace platform::sdl {
 // pixels. Null for any other kind of PNG and for a damaged file: SDL_image then decodes it, or
 // says what is wrong with it. Safe on any input and on any thread.
 SDL_Surface* decodeOwnPng(std::string_view bytes);
+// The same picture decoded straight to width x height (each no larger than the file's), smoothly, as
+// SDL's linear stretch would make it of the whole picture, in SDL_PIXELFORMAT_ARGB8888: row by row,
+// never whole, so a picture drawn at half its size costs a quarter of the memory and less time.
+SDL_Surface* decodeOwnPngReduced(std::string_view bytes, int width, int height);
+// The size of a picture decodeOwnPng can decode, from its header alone; false for any other.
+bool ownPngSize(std::string_view bytes, int& width, int& height);
 
 }  // namespace platform::sdl

@@ -86,7 +86,7 @@ TEST(PictureDecoding, ReducesForAnAcceleratedRendererOnly) {
          {soft, 80, 60, true, false},
          86,
          64,
-         SDL_PIXELFORMAT_RGBA32,
+         SDL_PIXELFORMAT_ARGB8888,
          true,
          false},
         {"accelerated, drawn nearly at its size: as the file",

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,8 @@
 namespace {
 
 using platform::sdl::decodeOwnPng;
+using platform::sdl::decodeOwnPngReduced;
+using platform::sdl::ownPngSize;
 
 void putBigEndian(std::string& out, std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xff);
@@ -173,6 +176,51 @@ TEST(PngFile, EveryPictureOfTheGameDecodesAsSdlImageDoes) {
     EXPECT_GT(pictures, 100);  // the pictures were built
 }
 
+TEST(PngFile, DecodedSmallerItLooksAsTheWholePictureStretchedDown) {
+    // SDL's linear stretch of the whole picture, against ours made row by row: the same sampling, so
+    // only rounding may differ (SDL's weights are coarser: a level or two each way); a row or column
+    // sampled from the wrong place would differ by a hundred levels on noise.
+    struct Case {
+        int channels, width, height;
+    };
+    const Case cases[] = {{3, 20, 13}, {4, 20, 13}, {3, 37, 23}, {4, 9, 5}, {3, 1, 1}, {4, 36, 22}};
+    const PngSpec spec{37, 23, 6, 8, 0, {0, 1, 2, 3, 4}, ""};
+    for (const Case& c : cases) {
+        PngSpec kind = spec;
+        kind.colourType = c.channels == 4 ? 6 : 2;
+        const std::string file = encode(kind, noise(std::size_t{37} * 23 * c.channels), c.channels);
+        SDL_Surface* whole = sdlImage(file);
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(whole, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_Surface* stretched =
+            SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_EQ(SDL_SoftStretchLinear(argb, nullptr, stretched, nullptr), 0) << SDL_GetError();
+        SDL_Surface* ours = decodeOwnPngReduced(file, c.width, c.height);
+        ASSERT_NE(ours, nullptr) << c.width << " x " << c.height;
+        EXPECT_EQ(ours->format->format, Uint32{SDL_PIXELFORMAT_ARGB8888});
+        ASSERT_EQ(ours->w, c.width);
+        ASSERT_EQ(ours->h, c.height);
+        int worst = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const Uint32 a = static_cast<const Uint32*>(ours->pixels)[y * ours->pitch / 4 + x];
+                const Uint32 b = static_cast<const Uint32*>(stretched->pixels)[y * stretched->pitch / 4 + x];
+                for (int shift = 0; shift < 32; shift += 8)
+                    worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xff) -
+                                                     static_cast<int>((b >> shift) & 0xff)));
+            }
+        EXPECT_LE(worst, 4) << c.channels << " channels at " << c.width << " x " << c.height;
+        for (SDL_Surface* s : {whole, argb, stretched, ours}) SDL_FreeSurface(s);
+    }
+    const std::string file = encode(spec, noise(std::size_t{37} * 23 * 4), 4);
+    int width = 0, height = 0;
+    ASSERT_TRUE(ownPngSize(file, width, height));
+    EXPECT_EQ(width, 37);
+    EXPECT_EQ(height, 23);
+    for (auto [w, h] : {std::pair{38, 10}, std::pair{10, 24}, std::pair{0, 5}, std::pair{5, -1}})
+        EXPECT_EQ(decodeOwnPngReduced(file, w, h), nullptr)
+            << "never larger, never empty: " << w << " x " << h;
+}
+
 TEST(PngFile, OtherKindsAndDamageAreLeftToSdlImage) {
     const PngSpec good{9, 7, 6, 8, 0, {0, 1, 2, 3, 4}, ""};
     const std::string file = encode(good, noise(9 * 7 * 4), 4);
@@ -215,6 +263,9 @@ TEST(PngFile, OtherKindsAndDamageAreLeftToSdlImage) {
     for (const Case& c : cases) {
         SDL_Surface* s = decodeOwnPng(c.bytes);
         EXPECT_EQ(s, nullptr) << c.what;
+        SDL_FreeSurface(s);
+        s = decodeOwnPngReduced(c.bytes, 4, 3);
+        EXPECT_EQ(s, nullptr) << c.what << ", made smaller";
         SDL_FreeSurface(s);
     }
     // Every prefix of the file: never a read past its end (the sanitizer build checks), never a picture.
