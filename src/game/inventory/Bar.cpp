@@ -17,15 +17,23 @@ constexpr platform::Vec3 kFramePositions[] = {
 
 }  // namespace
 
+// The highest held tier; but a keepsake does not take the place of an item of its slot that is still
+// to be used (the key under a keepsake picked early would be lost to sight): the slot shows that item
+// until it is spent, and the keepsake after.
 ItemManager::CurrentItem ItemManager::currentItem(int slot) const {
-    for (int tier = 4; tier >= 1; --tier) {
-        if (!held(*this, itemAt(slot, tier))) continue;
-        CurrentItem c{tier, static_cast<std::size_t>(tier), static_cast<std::size_t>(itemAt(slot, tier))};
-        for (const ChangedPicture& p : kChangedPictures)
-            if (p.slot == slot && p.tier == tier && this->*p.flag == 1) c = {tier, kChangedIcon, p.about};
-        return c;
-    }
-    return {};
+    int tier = 4;
+    while (tier >= 1 && !held(*this, itemAt(slot, tier))) --tier;
+    if (tier < 1) return {};
+    if (isKeepsake(slot, tier))
+        for (int below = tier - 1; below >= 1; --below)
+            if (stillToUse(slot, below)) {
+                tier = below;
+                break;
+            }
+    CurrentItem c{tier, static_cast<std::size_t>(tier), static_cast<std::size_t>(itemAt(slot, tier))};
+    for (const ChangedPicture& p : kChangedPictures)
+        if (p.slot == slot && p.tier == tier && this->*p.flag == 1) c = {tier, kChangedIcon, p.about};
+    return c;
 }
 
 // Every frame, changed or not; a used-up item keeps its picture (its cover goes over it).

@@ -67,15 +67,33 @@ constexpr PanelPuzzle kPanelPuzzles[] = {
     {&I::PanelB_In, &I::PanelB_Go, &I::PanelBHiki_Go, &I::PanelBOpen_Go},
 };
 constexpr std::size_t kPanelPieceCount = 3;
-constexpr int kFirstKeepsakeTier = 3;
+
+// The row of an item, by its slot and tier; null for a keepsake (items 17 to 40), which the game
+// never spends.
+const UsedUpRule* ruleFor(int slot, int tier) {
+    for (const UsedUpRule& r : kUsedUpRules)
+        if (r.slot == slot && r.tier == tier) return &r;
+    return nullptr;
+}
 
 }  // namespace
 
+bool ItemManager::isKeepsake(int slot, int tier) {
+    return ruleFor(slot, tier) == nullptr;
+}
+
+bool ItemManager::stillToUse(int slot, int tier) const {
+    const UsedUpRule* rule = ruleFor(slot, tier);
+    return held(*this, itemAt(slot, tier)) && rule && !holds(*this, *rule);
+}
+
 // The row of the table is picked by items slot + 10 and slot + 20 alone, whatever tier 4 says. But a
-// slot that shows a keepsake (tier 3 or 4, never spent) is never covered, also when the keepsake was
-// picked before the slot's tier 2 item: the cover would lie over it for the spent item beneath.
+// slot that shows a keepsake is never covered, also when the keepsake was picked before the slot's
+// tier 2 item: the cover would lie over it for the spent item beneath. Nor is an item that the slot
+// shows in place of a keepsake, as it is still to be used.
 bool ItemManager::usedUp(int slot) const {
-    if (currentItem(slot).tier >= kFirstKeepsakeTier) return false;
+    const int shown = currentItem(slot).tier;
+    if (shown != 0 && (isKeepsake(slot, shown) || stillToUse(slot, shown))) return false;
     const int tier = !held(*this, itemAt(slot, 2)) ? 1 : !held(*this, itemAt(slot, 3)) ? 2 : 0;
     return std::any_of(std::begin(kUsedUpRules), std::end(kUsedUpRules), [&](const UsedUpRule& r) {
         return r.slot == slot && r.tier == tier && holds(*this, r);

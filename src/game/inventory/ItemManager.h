@@ -16,7 +16,7 @@ class SOUND;
 // the inventory bar and its selection, the pick-up objects and item-use targets, the examination
 // panel, and the coin trays and piece sets. Every frame it makes the scene match its integers and
 // saves them. Item N lies in bar slot (N - 1) % 10 + 1 at tier (N - 1) / 10 + 1; a slot shows its
-// highest-tier held item.
+// highest-tier held item, unless that is a keepsake and an item beneath is still to be used.
 class ItemManager : public platform::Behaviour {
   public:
     using ObjectRef = platform::SceneObject*;
@@ -264,6 +264,8 @@ class ItemManager : public platform::Behaviour {
         std::size_t about = 0;  // entry of about_Item
     };
     CurrentItem currentItem(int slot) const;
+    static bool isKeepsake(int slot, int tier);  // used for nothing: no used-up row
+    bool stillToUse(int slot, int tier) const;   // held, spent on something later, not yet spent
     bool usedUp(int slot) const;
     void showSignposts();
     void select(int slot);
