@@ -234,12 +234,12 @@ const gamePictures = namedIn('GameScene.json', imageIds, {
   },
 });
 const gameSounds = namedIn('GameScene.json', soundIds, { seen: new Set(title) });
-// A picture's English version (named by the strings table, not by a scene) follows it; the title's
-// come first after the title, so that a player in English waits the least.
-const withEnglish = (ids) => ids.flatMap((id) => (imageIds.has(`${id}.en`) ? [id, `${id}.en`] : [id]));
-const titleEnglish = title.map((id) => `${id}.en`).filter((id) => imageIds.has(id));
-const order = [...title, ...titleEnglish, ...withEnglish(gamePictures.slice(0, firstViewEnd)), ...gameSounds,
-  ...withEnglish(gamePictures.slice(firstViewEnd))];
+// What another language draws instead of a picture (named by its strings table, not by a scene)
+// follows it; the title's come first after the title, so that a player in English waits the least.
+const othersOf = (id) => Object.values(swaps).map((table) => table[id]).filter(Boolean);
+const withOthers = (ids) => ids.flatMap((id) => [id, ...othersOf(id)]);
+const order = [...title, ...title.flatMap(othersOf), ...withOthers(gamePictures.slice(0, firstViewEnd)), ...gameSounds,
+  ...withOthers(gamePictures.slice(firstViewEnd))];
 for (const id of [...imageIds, ...soundIds].sort()) if (!order.includes(id)) order.push(id);
 const rank = new Map(order.map((id, i) => [id, i]));
 images.sort((a, b) => rank.get(a.id) - rank.get(b.id));
