@@ -22,7 +22,7 @@ FUZZ_CXX=${FUZZ_CXX:-clang++}
 SKIP=${CHECK_HARD_SKIP:-}
 ASAN_DIR=$ROOT/build-asan
 FUZZ_DIR=$ROOT/build-fuzz
-TARGETS=(fuzz_scene_loader fuzz_store_open fuzz_script_parser)
+TARGETS=(fuzz_scene_loader fuzz_store_open fuzz_script_parser fuzz_png_file)
 
 SANITIZE="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 # Bounds checks of the standard library too (optional, string_view, vector[] ...).
@@ -63,7 +63,7 @@ fuzz() {
     mkdir -p "$FUZZ_DIR/seeds/fuzz_script_parser"
     find tests/scripts -name '*.script' -exec cp {} "$FUZZ_DIR/seeds/fuzz_script_parser/" \;
 
-    declare -A DICT=([fuzz_scene_loader]=scene.dict [fuzz_store_open]=store.dict [fuzz_script_parser]=script.dict)
+    declare -A DICT=([fuzz_scene_loader]=scene.dict [fuzz_store_open]=store.dict [fuzz_script_parser]=script.dict [fuzz_png_file]=png.dict)
     run_target() {
         local t=$1 log=$FUZZ_DIR/logs/$1.log
         local findings=$FUZZ_DIR/findings/$t
