@@ -21,6 +21,7 @@
 #include "app/script/GameNavigation.h"
 #include "app/script/Player.h"
 #include "app/script/Script.h"
+#include "app/script/WindowHost.h"
 #include "game/exploration/MoveManager.h"
 #include "game/exploration/Views.h"
 #include "platform/Ads.h"
@@ -113,12 +114,7 @@ int main() {
         std::fprintf(stderr, "view_changes: cannot load the game scene\n");
         return 1;
     }
-    platform::sdl::WindowSettings settings;
-    settings.title = "escape";
-    settings.render.canvasWidth = app::kCanvasWidth;
-    settings.render.canvasHeight = app::kCanvasHeight;
-    settings.render.assetDir = paths.assetDir;
-    settings.render.fontFile = paths.fontFile;
+    const platform::sdl::WindowSettings settings = app::script::gameWindowSettings(paths);
     const auto window = platform::sdl::Window::open(settings, log, error);
     if (!window) {
         std::fprintf(stderr, "view_changes: %s\n", error.c_str());

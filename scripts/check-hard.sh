@@ -62,6 +62,8 @@ fuzz() {
     find tests/fixtures -name '*.json' -exec cp {} "$FUZZ_DIR/seeds/fuzz_scene_loader/" \;
     mkdir -p "$FUZZ_DIR/seeds/fuzz_script_parser"
     find tests/scripts -name '*.script' -exec cp {} "$FUZZ_DIR/seeds/fuzz_script_parser/" \;
+    # The picture seeds are kept with the corpus (tests/fuzz/fuzz_png_file): small files of each kind.
+    mkdir -p "$FUZZ_DIR/seeds/fuzz_png_file"
 
     declare -A DICT=([fuzz_scene_loader]=scene.dict [fuzz_store_open]=store.dict [fuzz_script_parser]=script.dict [fuzz_png_file]=png.dict)
     run_target() {

@@ -42,7 +42,8 @@ namespace {
 void usage(std::FILE* to) {
     std::fprintf(
         to,
-        "usage: escape [--store FILE] [--screenshot FILE [--frames N]] [--stats] [--scene NAME] [--seconds S]\n"
+        "usage: escape [--store FILE] [--screenshot FILE [--frames N]] [--stats] [--scene NAME] [--seconds "
+        "S]\n"
         "              [--tour] [--first-frame]\n"
         "       escape --replay SCRIPT [--speed N] [--stay] [--store FILE]\n"
         "  --store FILE       play on this save instead of the one in the per-user data folder;\n"
@@ -186,12 +187,7 @@ int main(int argc, char** argv) {
     }
 
     const app::AppPaths paths = app::defaultPaths();
-    platform::sdl::WindowSettings settings;
-    settings.title = "escape";
-    settings.render.canvasWidth = app::kCanvasWidth;
-    settings.render.canvasHeight = app::kCanvasHeight;
-    settings.render.assetDir = paths.assetDir;
-    settings.render.fontFile = paths.fontFile;
+    const platform::sdl::WindowSettings settings = app::script::gameWindowSettings(paths);
     if (!replay.script.empty()) {
         replay.storePath = storePath;
         return app::script::replayInWindow(replay, settings);

@@ -113,6 +113,16 @@ void WindowHost::started(platform::Runtime& runtime, platform::SaveStore& store,
 
 namespace app::script {
 
+platform::sdl::WindowSettings gameWindowSettings(const AppPaths& paths) {
+    platform::sdl::WindowSettings settings;
+    settings.title = "escape";
+    settings.render.canvasWidth = kCanvasWidth;
+    settings.render.canvasHeight = kCanvasHeight;
+    settings.render.assetDir = paths.assetDir;
+    settings.render.fontFile = paths.fontFile;
+    return settings;
+}
+
 int replayInWindow(const ReplayOptions& options, const platform::sdl::WindowSettings& settings) {
     PlayerOptions playerOptions;
     playerOptions.storePath = options.storePath;

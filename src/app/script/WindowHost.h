@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/common/AppSetup.h"
 #include "app/script/RecordingHost.h"
 #include "platform/sdl/Window.h"
 
@@ -48,6 +49,9 @@ struct ReplayOptions {
     bool stay = false;      // keep the window open after the last line, until it is closed
     std::string storePath;  // the save to play on, recorded beside it; empty: a temporary one, unrecorded
 };
+
+// The game's window: its caption, the canvas, and the pictures and font of these paths.
+platform::sdl::WindowSettings gameWindowSettings(const AppPaths& paths);
 
 // `escape --replay`: plays the script in a window opened with these settings. Prints what failed as
 // FILE:LINE; returns the scripted player's exit status (0 every line held, 1 not).

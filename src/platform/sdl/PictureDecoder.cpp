@@ -187,6 +187,12 @@ std::size_t PictureDecoder::bytesHeld() const {
 void PictureDecoder::work() {
     for (;;) {
         std::unique_lock<std::mutex> guard(lock);
+        if (queue.empty() && !stopping) {
+            // Nothing more to do for now: the memory kept for decoding goes back until there is.
+            guard.unlock();
+            releasePngMemory();
+            guard.lock();
+        }
         wake.wait(guard, [&] { return stopping || !queue.empty(); });
         if (stopping) return;
         Queued next = std::move(queue.front());

@@ -116,6 +116,9 @@ bool unfilter(int filter, const unsigned char* in, unsigned char* out, const uns
     }
 }
 
+// The block each thread inflates pictures into (see inflateRows).
+thread_local std::vector<unsigned char> inflatedRows;
+
 struct DecompressorFree {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
@@ -126,7 +129,7 @@ const unsigned char* inflateRows(std::string_view bytes, Header& header) {
     std::string data;
     if (!readChunks(bytes, header, data)) return nullptr;
     const std::size_t size = (header.stride() + 1) * header.height;
-    thread_local std::vector<unsigned char> raw;
+    std::vector<unsigned char>& raw = inflatedRows;
     raw.resize(std::max(raw.size(), size));
     const std::unique_ptr<libdeflate_decompressor, DecompressorFree> inflater(
         libdeflate_alloc_decompressor());
@@ -245,6 +248,10 @@ SDL_Surface* decodeOwnPngReduced(std::string_view bytes, int width, int height) 
         return nullptr;
     }
     return s;
+}
+
+void releasePngMemory() {
+    std::vector<unsigned char>().swap(inflatedRows);
 }
 
 bool ownPngSize(std::string_view bytes, int& width, int& height) {

@@ -17,6 +17,9 @@ SDL_Surface* decodeOwnPng(std::string_view bytes);
 // SDL's linear stretch would make it of the whole picture, in SDL_PIXELFORMAT_ARGB8888: row by row,
 // never whole, so a picture drawn at half its size costs a quarter of the memory and less time.
 SDL_Surface* decodeOwnPngReduced(std::string_view bytes, int width, int height);
+// Each thread keeps the block it inflates pictures into, for the next; this gives the calling
+// thread's back (a thread that has nothing more to decode for a while).
+void releasePngMemory();
 // The size of a picture decodeOwnPng can decode, from its header alone; false for any other.
 bool ownPngSize(std::string_view bytes, int& width, int& height);
 
