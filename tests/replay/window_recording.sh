@@ -81,7 +81,7 @@ saved=("$work"/end/play-*.script)
 "$player" "${saved[0]}" || fail "the recording saved by the final screen's button does not replay"
 # The menu's entry saves the recording as well, and says where.
 mkdir -p "$work/menu"
-printf 'wait 2.5\npress TitleManager.PushNewGame\nwait 5.2\npress Menu.Open\npress Menu.ExportRecording\nexpect visible Menu_RecordingNote == 1\nexpect text Menu_RecordingNote != "プレイの記録を保存できませんでした"\n' >"$work/menu.script"
+printf 'wait 2.5\npress TitleManager.PushNewGame\nwait 5.5\npress Menu.Open\npress Menu.ExportRecording\nexpect visible Menu_RecordingNote == 1\nexpect text Menu_RecordingNote != "プレイの記録を保存できませんでした"\n' >"$work/menu.script"
 in_window "$work/menu.script" "$work/menu/played.db" || fail "the menu's entry does not save the recording in the window"
 saved=("$work"/menu/play-*.script)
 [ -f "${saved[0]}" ] || fail "the menu's entry saved no recording beside the save: $(ls "$work/menu")"

@@ -157,6 +157,11 @@ Observed Player::observe(const Subject& subject) {
             return {runtimePtr->sceneName(), std::nullopt};
         case SubjectKind::Language:
             return {stringsPtr->language(), std::nullopt};
+        case SubjectKind::Ad: {
+            const auto overlay = adsPtr->overlay();
+            if (!overlay) return {"none", std::nullopt};
+            return {overlay->kind == platform::AdKind::Rewarded ? "rewarded" : "interstitial", std::nullopt};
+        }
         case SubjectKind::Text: {
             const platform::SceneObject& o = resolveObject(subject.object);
             if (!o.text) fail(o.path() + " has no text");

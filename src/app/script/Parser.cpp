@@ -355,6 +355,8 @@ class LineParser {
             c.subject.kind = SubjectKind::Scene;
         } else if (s == "language") {
             c.subject.kind = SubjectKind::Language;
+        } else if (s == "ad") {
+            c.subject.kind = SubjectKind::Ad;
         } else if (s == "visible" || s == "position" || s == "sprite" || s == "alpha" || s == "text" ||
                    s == "store") {
             if (count() < 2) fail(s + (s == "store" ? " needs a key" : " needs an object"));
@@ -375,7 +377,8 @@ class LineParser {
             c.subject.field = *f;
         } else {
             fail("unknown subject " + show(first) +
-                 " (Class.field, Class.list[i], view, scene, visible, position, sprite, alpha, store)");
+                 " (Class.field, Class.list[i], view, scene, language, ad, visible, position, sprite, alpha, "
+                 "text, store)");
         }
         if (count() != next + 2) fail("usage: " + command + " " + c.subject.text() + " ==|!= VALUE");
         const Token& op = arg(next);
@@ -418,6 +421,8 @@ std::string Subject::text() const {
             return "scene";
         case SubjectKind::Language:
             return "language";
+        case SubjectKind::Ad:
+            return "ad";
         case SubjectKind::Text:
             return "text " + quoteIfNeeded(object.text);
         case SubjectKind::Visible:

@@ -39,7 +39,7 @@ struct ObjectRef {
     std::optional<FieldPath> field;
 };
 
-enum class SubjectKind { Field, View, Scene, Language, Visible, Position, Sprite, Alpha, Text, Store };
+enum class SubjectKind { Field, View, Scene, Language, Ad, Visible, Position, Sprite, Alpha, Text, Store };
 
 struct Subject {
     SubjectKind kind = SubjectKind::Field;

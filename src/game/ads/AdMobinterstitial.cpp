@@ -6,8 +6,12 @@
 namespace game {
 
 namespace {
-// TitleManager starts the game scene 5 s after the press; the advertisement comes just before.
-constexpr float kShowDelay = 4.5f;
+// TitleManager starts the game scene 5 s after the press. After Continue the advertisement comes just
+// before; after New Game the story told over the cover is read to its end first, so the advertisement
+// comes as the cover ends: its call falls due in the frame that loads the game scene, and the
+// advertisement stays up over the game scene until the player closes it.
+constexpr float kShowDelayAfterContinue = 4.5f;
+constexpr float kShowDelayAfterNewGame = TitleManager::kStartCoverSeconds;
 }  // namespace
 
 AdMobinterstitial::AdMobinterstitial() : Android_Interstitial(ESCAPE_AD_INTERSTITIAL_UNIT) {}
@@ -37,11 +41,11 @@ TitleManager* AdMobinterstitial::title() const {
 // New Game starts at once only on a first launch (otherwise it asks first, and the answer is not
 // timed); Continue starts only with a saved game.
 void AdMobinterstitial::Push_Interstitial() {
-    if (TitleManager* t = title(); t && t->Date2 == 0) invoke("INTER", kShowDelay);
+    if (TitleManager* t = title(); t && t->Date2 == 0) invoke("INTER", kShowDelayAfterNewGame);
 }
 
 void AdMobinterstitial::Push_Interstitial_2() {
-    if (TitleManager* t = title(); t && t->Date2 == 1) invoke("INTER", kShowDelay);
+    if (TitleManager* t = title(); t && t->Date2 == 1) invoke("INTER", kShowDelayAfterContinue);
 }
 
 void AdMobinterstitial::INTER() {

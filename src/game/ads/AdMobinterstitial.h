@@ -7,8 +7,9 @@ namespace game {
 
 class TitleManager;
 
-// The title scene's full-screen advertisement: loaded once per visit and shown 4.5 s after a start
-// press, half a second before the game scene replaces the title.
+// The title scene's full-screen advertisement: loaded once per visit and shown after a start press,
+// 4.5 s after Continue, half a second before the game scene replaces the title, and after New Game
+// once the story on the start cover has had its 5 s, as the game scene comes.
 class AdMobinterstitial : public platform::Behaviour {
   public:
     AdMobinterstitial();

@@ -13,7 +13,6 @@ namespace game {
 namespace {
 constinit platform::StoreKey kSavedGameKey("KEY_DATE2");
 constexpr const char* kGameScene = "GameScene";
-constexpr float kStartDelay = 5.0f;      // the length of the Fadewall cover's fade
 constexpr float kStartCoverTime = 2.5f;  // the Fadeinwall cover's fade at scene start
 // The story's parts come in one after another and are all read well before the game scene loads.
 constexpr float kStoryFirstDelay = 0.2f;
@@ -89,7 +88,7 @@ void TitleManager::PushLoadGame() {
 
 void TitleManager::startGame() {
     play(GAME);
-    invoke("GAMESCENE", kStartDelay);
+    invoke("GAMESCENE", kStartCoverSeconds);
     setShown(Fadewall, true);
 }
 

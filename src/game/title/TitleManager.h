@@ -12,6 +12,8 @@ namespace game {
 // later, when "KEY_DATE2" is written so that the next visit offers Continue.
 class TitleManager : public platform::Behaviour {
   public:
+    static constexpr float kStartCoverSeconds = 5.0f;  // the Fadewall cover's fade, press to game scene
+
     static platform::ClassInfo describe();
     void onStart() override;
     void onUpdate() override;

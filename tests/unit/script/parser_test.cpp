@@ -45,6 +45,7 @@ TEST(ScriptParser, ReadsEveryCommandOfTheLanguage) {
         {"expect DemoCounter.count == 3", "expect DemoCounter.count == 3"},
         {"expect ItemManager.Item_Kesi[12] != 0", "expect ItemManager.Item_Kesi[12] != 0"},
         {"expect view == TUKUE", "expect view == TUKUE"},
+        {"expect ad == none", "expect ad == none"},
         {"expect scene == \"GameScene\"", "expect scene == \"GameScene\""},
         {"expect visible MoveManager.No_Back == 1", "expect visible MoveManager.No_Back == 1"},
         {"expect visible Root/Panel/Close == 0", "expect visible Root/Panel/Close == 0"},

@@ -213,7 +213,7 @@ TEST_F(RecordedGame, TheDeveloperKeySavesTheRecordingBesideTheSaveAndSaysWhere) 
         p.setNavigation(std::make_unique<app::script::GameNavigation>());
         if (recorded) p.setHost(&host);
         ASSERT_FALSE(p.start());
-        for (const char* l : {"wait 2.5", "press TitleManager.PushNewGame", "wait 5.2",
+        for (const char* l : {"wait 2.5", "press TitleManager.PushNewGame", "wait 5.5",
                               "set MoveManager.developerTools 1", "goto TIGAI", "key R"}) {
             const auto why = p.execute(*app::script::parseLine(l).action);
             ASSERT_FALSE(why) << l << ": " << *why;

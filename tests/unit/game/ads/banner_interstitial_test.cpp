@@ -37,23 +37,27 @@ TEST(Banner, ASecondVisitOfTheTitleSceneKeepsTheOneBanner) {
     EXPECT_FALSE(w.ads.network.bannerShown());
 }
 
-TEST(Interstitial, ShownFourAndAHalfSecondsAfterAStartPressOnlyWhenLoaded) {
+// After Continue the advertisement comes half a second before the game scene; after New Game the
+// story on the start cover is read to its end first, so it comes with the game scene.
+TEST(Interstitial, ShownAfterAStartPressOnlyWhenLoadedAndNotOverTheStory) {
     struct Case {
         const char* what;
         AdMode mode;
         bool saved;
         std::vector<const char*> presses;
         std::optional<int> shownAtFrame;  // frames after the last press
+        bool upAsTheGameSceneComes;
     };
     const Case cases[] = {
-        {"New Game on a first launch", AdMode::Fill, false, {"NewGameButton"}, 270},
-        {"Continue with a saved game", AdMode::Fill, true, {"ContinueButton"}, 270},
+        {"New Game on a first launch", AdMode::Fill, false, {"NewGameButton"}, 300, true},
+        {"Continue with a saved game", AdMode::Fill, true, {"ContinueButton"}, 270, false},
         {"New Game over a saved game asks first",
          AdMode::Fill,
          true,
          {"NewGameButton", "YesButton"},
-         std::nullopt},
-        {"nothing loaded", AdMode::NoFill, false, {"NewGameButton"}, std::nullopt},
+         std::nullopt,
+         false},
+        {"nothing loaded", AdMode::NoFill, false, {"NewGameButton"}, std::nullopt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -69,7 +73,9 @@ TEST(Interstitial, ShownFourAndAHalfSecondsAfterAStartPressOnlyWhenLoaded) {
         }
         EXPECT_EQ(shownAt, c.shownAtFrame);
         EXPECT_EQ(w.scene(), "GameScene");
-        EXPECT_FALSE(w.ads.interstitialShowing()) << "gone before the game scene";
+        EXPECT_EQ(w.ads.interstitialShowing(), c.upAsTheGameSceneComes);
+        w.frames(30);
+        EXPECT_FALSE(w.ads.interstitialShowing()) << "played out by itself within half a second";
         EXPECT_EQ(w.ads.unitsOf(AdKind::Interstitial).size(), 1u) << "one per visit, never reloaded";
     }
 }
