@@ -48,7 +48,7 @@ int paeth(int a, int b, int c) {
     return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-// A PNG of the pixels (rows of width x channels bytes), each row filtered as the spec says.
+// A PNG of the pixels (rows of width x channels bytes), each row filtered by its filter type.
 std::string encode(const PngSpec& spec, const std::vector<std::uint8_t>& pixels, int channels) {
     const std::size_t stride = static_cast<std::size_t>(spec.width) * channels;
     std::string rows;
