@@ -34,7 +34,7 @@ void putChunk(std::string& out, const char* type, const std::string& body) {
     putBigEndian(out, static_cast<std::uint32_t>(libdeflate_crc32(0, typed.data(), typed.size())));
 }
 
-struct PngSpec {
+struct PngLayout {
     int width = 0, height = 0;
     int colourType = 6;  // 2 RGB, 6 RGBA, 3 indexed, 0 grey
     int bitDepth = 8;
@@ -48,12 +48,12 @@ int paeth(int a, int b, int c) {
     return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-// A PNG of the pixels (rows of width x channels bytes), each row filtered by its filter type.
-std::string encode(const PngSpec& spec, const std::vector<std::uint8_t>& pixels, int channels) {
-    const std::size_t stride = static_cast<std::size_t>(spec.width) * channels;
+// A PNG of the pixels (rows of width x channels bytes), each row filtered as the layout says.
+std::string encode(const PngLayout& layout, const std::vector<std::uint8_t>& pixels, int channels) {
+    const std::size_t stride = static_cast<std::size_t>(layout.width) * channels;
     std::string rows;
-    for (int y = 0; y < spec.height; ++y) {
-        const int filter = spec.filters[static_cast<std::size_t>(y) % spec.filters.size()];
+    for (int y = 0; y < layout.height; ++y) {
+        const int filter = layout.filters[static_cast<std::size_t>(y) % layout.filters.size()];
         rows += static_cast<char>(filter);
         for (std::size_t x = 0; x < stride; ++x) {
             const int v = pixels[y * stride + x];
@@ -77,13 +77,13 @@ std::string encode(const PngSpec& spec, const std::vector<std::uint8_t>& pixels,
 
     std::string file = "\x89PNG\r\n\x1a\n";
     std::string header;
-    putBigEndian(header, static_cast<std::uint32_t>(spec.width));
-    putBigEndian(header, static_cast<std::uint32_t>(spec.height));
-    header += {static_cast<char>(spec.bitDepth), static_cast<char>(spec.colourType), 0, 0,
-               static_cast<char>(spec.interlace)};
+    putBigEndian(header, static_cast<std::uint32_t>(layout.width));
+    putBigEndian(header, static_cast<std::uint32_t>(layout.height));
+    header += {static_cast<char>(layout.bitDepth), static_cast<char>(layout.colourType), 0, 0,
+               static_cast<char>(layout.interlace)};
     putChunk(file, "IHDR", header);
-    if (spec.colourType == 3) putChunk(file, "PLTE", std::string(256 * 3, '\x40'));
-    if (!spec.extraChunk.empty()) putChunk(file, spec.extraChunk.c_str(), std::string(6, '\0'));
+    if (layout.colourType == 3) putChunk(file, "PLTE", std::string(256 * 3, '\x40'));
+    if (!layout.extraChunk.empty()) putChunk(file, layout.extraChunk.c_str(), std::string(6, '\0'));
     // Split in two, as large pictures are.
     putChunk(file, "IDAT", packed.substr(0, packed.size() / 2));
     putChunk(file, "IDAT", packed.substr(packed.size() / 2));
@@ -138,9 +138,9 @@ TEST(PngFile, EveryRowFilterDecodesAsSdlImageDoes) {
         {4, {0, 1, 2, 3, 4}}, {3, {0, 1, 2, 3, 4}}, {4, {4}}, {3, {3}}, {3, {1, 2}},
     };
     for (const Case& c : cases) {
-        PngSpec spec{37, 23, c.channels == 4 ? 6 : 2, 8, 0, c.filters, ""};
+        PngLayout layout{37, 23, c.channels == 4 ? 6 : 2, 8, 0, c.filters, ""};
         const std::vector<std::uint8_t> pixels = noise(std::size_t{37} * 23 * c.channels);
-        const std::string file = encode(spec, pixels, c.channels);
+        const std::string file = encode(layout, pixels, c.channels);
         SDL_Surface* ours = decodeOwnPng(file);
         SDL_Surface* theirs = sdlImage(file);
         EXPECT_EQ(difference(ours, theirs), "") << c.channels << " channels, first filter " << c.filters[0];
@@ -184,9 +184,9 @@ TEST(PngFile, DecodedSmallerItLooksAsTheWholePictureStretchedDown) {
         int channels, width, height;
     };
     const Case cases[] = {{3, 20, 13}, {4, 20, 13}, {3, 37, 23}, {4, 9, 5}, {3, 1, 1}, {4, 36, 22}};
-    const PngSpec spec{37, 23, 6, 8, 0, {0, 1, 2, 3, 4}, ""};
+    const PngLayout layout{37, 23, 6, 8, 0, {0, 1, 2, 3, 4}, ""};
     for (const Case& c : cases) {
-        PngSpec kind = spec;
+        PngLayout kind = layout;
         kind.colourType = c.channels == 4 ? 6 : 2;
         const std::string file = encode(kind, noise(std::size_t{37} * 23 * c.channels), c.channels);
         SDL_Surface* whole = sdlImage(file);
@@ -211,7 +211,7 @@ TEST(PngFile, DecodedSmallerItLooksAsTheWholePictureStretchedDown) {
         EXPECT_LE(worst, 4) << c.channels << " channels at " << c.width << " x " << c.height;
         for (SDL_Surface* s : {whole, argb, stretched, ours}) SDL_FreeSurface(s);
     }
-    const std::string file = encode(spec, noise(std::size_t{37} * 23 * 4), 4);
+    const std::string file = encode(layout, noise(std::size_t{37} * 23 * 4), 4);
     int width = 0, height = 0;
     ASSERT_TRUE(ownPngSize(file, width, height));
     EXPECT_EQ(width, 37);
@@ -222,7 +222,7 @@ TEST(PngFile, DecodedSmallerItLooksAsTheWholePictureStretchedDown) {
 }
 
 TEST(PngFile, OtherKindsAndDamageAreLeftToSdlImage) {
-    const PngSpec good{9, 7, 6, 8, 0, {0, 1, 2, 3, 4}, ""};
+    const PngLayout good{9, 7, 6, 8, 0, {0, 1, 2, 3, 4}, ""};
     const std::string file = encode(good, noise(9 * 7 * 4), 4);
     SDL_Surface* decoded = decodeOwnPng(file);
     ASSERT_NE(decoded, nullptr);
@@ -232,23 +232,23 @@ TEST(PngFile, OtherKindsAndDamageAreLeftToSdlImage) {
         const char* what;
         std::string bytes;
     };
-    auto with = [](PngSpec spec, auto change) {
-        change(spec);
-        return encode(spec, noise(9 * 7 * 4), 4);
+    auto with = [](PngLayout layout, auto change) {
+        change(layout);
+        return encode(layout, noise(9 * 7 * 4), 4);
     };
     const std::size_t idat = file.find("IDAT");
     std::string flipped = file;
     flipped[idat + 12] = static_cast<char>(flipped[idat + 12] ^ 0x5a);
     const Case cases[] = {
-        {"indexed colours", with(good, [](PngSpec& s) { s.colourType = 3; })},
-        {"grey", with(good, [](PngSpec& s) { s.colourType = 0; })},
-        {"16 bits a channel", with(good, [](PngSpec& s) { s.bitDepth = 16; })},
-        {"interlaced", with(good, [](PngSpec& s) { s.interlace = 1; })},
-        {"a transparent colour", with(good, [](PngSpec& s) { s.extraChunk = "tRNS"; })},
-        {"an unknown chunk that must be understood", with(good, [](PngSpec& s) { s.extraChunk = "ZZZZ"; })},
-        {"no width", with(good, [](PngSpec& s) { s.width = 0; })},
+        {"indexed colours", with(good, [](PngLayout& s) { s.colourType = 3; })},
+        {"grey", with(good, [](PngLayout& s) { s.colourType = 0; })},
+        {"16 bits a channel", with(good, [](PngLayout& s) { s.bitDepth = 16; })},
+        {"interlaced", with(good, [](PngLayout& s) { s.interlace = 1; })},
+        {"a transparent colour", with(good, [](PngLayout& s) { s.extraChunk = "tRNS"; })},
+        {"an unknown chunk that must be understood", with(good, [](PngLayout& s) { s.extraChunk = "ZZZZ"; })},
+        {"no width", with(good, [](PngLayout& s) { s.width = 0; })},
         {"a filter that does not exist", with(good,
-                                              [](PngSpec& s) {
+                                              [](PngLayout& s) {
                                                   s.filters = {0, 5};
                                               })},
         {"empty", ""},
