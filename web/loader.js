@@ -1,9 +1,10 @@
 // Loads what the title needs (the engine, the scenes, the title's pictures) behind a progress bar,
 // starts the engine, then fetches the rest in the background in the order the game meets it
-// (manifest.json lists it so), the font first: the title's first frame has no text, and a frame with
-// text waits for the font as one with a picture still on its way waits for the picture. Pictures are kept as compressed bytes and decoded
-// when first drawn; decoded pictures are held under a byte budget, the least recently drawn
-// released first. A picture asked for before its bytes are in jumps the queue.
+// (manifest.json lists it so), the font first: the title's first frame has no text, and a frame
+// with text waits for the font as one with a picture still on its way waits for the picture.
+// Pictures are kept as compressed bytes and decoded when first drawn; decoded pictures are held
+// under a byte budget, the least recently drawn released first. A picture asked for before its
+// bytes are in jumps the queue.
 'use strict';
 
 (() => {
