@@ -164,8 +164,7 @@
       this.frame = 0;
       this.onChange = onChange;                // (index, decodedNow) for the engine
       this.wanted = () => {};                  // set by the fetch queue: fetch this one next
-      this.askedEarly = 0;                     // pictures drawn before their bytes were in
-      this.asked = new Set();
+      this.askedEarly = new Set();             // pictures drawn before their bytes were in
     }
 
     sizeOf(i) {
@@ -189,8 +188,7 @@
         if (this.blobs[i]) {
           this.decode(i);
         } else {
-          if (!this.asked.has(i)) this.askedEarly += 1;
-          this.asked.add(i);
+          this.askedEarly.add(i);
           this.wanted(this.entries[i].url);
         }
       }

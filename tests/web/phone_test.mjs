@@ -453,7 +453,7 @@ async function main() {
     await shot('title');
     if (await page.evaluate(() => window.EscapeAssets.fontReady)) fail('the font was in before the title, though held back');
     // The title's pictures, in the language it shows, came before it: none was asked for late.
-    const late = await page.evaluate(() => window.EscapeAssets.pictures.askedEarly);
+    const late = await page.evaluate(() => window.EscapeAssets.pictures.askedEarly.size);
     if (late) fail(`the title drew ${late} picture(s) not fetched before it`);
     // The house banner's words wait for the font, but the title goes on without it meanwhile: its
     // prompt keeps blinking and no spinner covers it.
